@@ -1,0 +1,43 @@
+#include "export/CsvTable.h"
+
+#include "model/NumberText.h"
+
+namespace velkor {
+namespace {
+
+// Quotes a field only where a bare one would shift or break the table's columns.
+void AppendField(std::string& out, std::string_view field) {
+    if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
+        out.append(field);
+    } else {
+        out.push_back('"');
+        for (const char c : field) {
+            if (c == '"')
+                out.push_back('"');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+    out.push_back(';');
+}
+
+} // namespace
+
+std::string RenderCsvTable(const RecordTable& kind0Records, char decimalSeparator) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(kind0Records.Count() + 1) * 600);
+    AppendField(out, "time");
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        AppendField(out, ChannelCatalogue::Caption(channel));
+    out += "\r\n";
+    for (int n = 1; n <= kind0Records.Count(); ++n) {
+        const TelemetryRecord& record = *kind0Records.Slot(n);
+        AppendField(out, record.RxTime);
+        for (const double value : record.Values)
+            AppendField(out, FixedTwoDecimalsText(value, decimalSeparator));
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace velkor

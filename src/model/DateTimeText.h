@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velkor {
+
+// "YYYY-MM-DD HH:MM:SS" for a count of seconds after 1970-01-01 00:00:00 UTC, by plain
+// calendar arithmetic (proleptic Gregorian, no time zone, no leap seconds). Valid for
+// years 1970 to 9999; the empty text outside them.
+std::string UtcDateTimeText(std::int64_t secondsSinceEpoch);
+
+} // namespace velkor

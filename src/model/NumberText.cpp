@@ -1,0 +1,36 @@
+#include "model/NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace velkor {
+namespace {
+
+std::string WithSeparator(const char* begin, const char* end, char decimalSeparator) {
+    std::string text(begin, end);
+    if (decimalSeparator != '.')
+        std::replace(text.begin(), text.end(), '.', decimalSeparator);
+    return text;
+}
+
+} // namespace
+
+std::string NumberText(double value, char decimalSeparator) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return WithSeparator(buffer.data(), result.ptr, decimalSeparator);
+}
+
+std::string FixedTwoDecimalsText(double value, char decimalSeparator) {
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    std::string text = WithSeparator(buffer.data(), result.ptr, decimalSeparator);
+    // A tiny negative value rounds to zero; zero has no sign in a table.
+    if (text.size() == 5 && text[0] == '-' && text.compare(1, std::string::npos, "0" + std::string(1, decimalSeparator) + "00") == 0)
+        text.erase(0, 1);
+    return text;
+}
+
+} // namespace velkor

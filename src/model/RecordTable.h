@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/TelemetryRecord.h"
+
+#include <string>
+#include <vector>
+
+namespace velkor {
+
+// 1000 record slots numbered 1 to 1000 and a count. Slots above the count keep what an
+// earlier load left in them; the table never grows, shrinks or moves its slots.
+class RecordTable {
+public:
+    static constexpr int kCapacity = 1000;
+
+    // A table whose count starts "unset" shows its count as the empty text until its
+    // first Reset (the kind-0 table does this at start-up); as a number it is 0.
+    explicit RecordTable(bool countStartsUnset = false);
+
+    int Count() const { return count_; }
+    bool CountIsSet() const { return countIsSet_; }
+    std::string CountText() const;
+    bool IsFull() const { return count_ == kCapacity; }
+
+    // Slot n, whatever the count; nullptr for n outside 1..1000.
+    const TelemetryRecord* Slot(int n) const;
+    // Slot n when it holds a record of the current load (1..Count()), else nullptr.
+    const TelemetryRecord* Record(int n) const { return n >= 1 && n <= count_ ? Slot(n) : nullptr; }
+
+    // Raises the count and hands out the slot it now names; nullptr (and no change) when full.
+    // The slot still holds its older content: the caller overwrites every field it owns.
+    TelemetryRecord* TakeNextSlot();
+
+    // Count back to 0; the slots keep their content.
+    void Reset();
+
+private:
+    std::vector<TelemetryRecord> slots_;
+    int count_ = 0;
+    bool countIsSet_ = true;
+};
+
+} // namespace velkor
