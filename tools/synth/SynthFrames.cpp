@@ -1,0 +1,55 @@
+#include "SynthRecording.h"
+
+namespace velkor::synth {
+namespace {
+constexpr std::uint8_t FEND = 0xC0, FESC = 0xDB, TFEND = 0xDC, TFESC = 0xDD;
+}
+
+void AppendKissFrame(Bytes& out, std::span<const std::uint8_t> body) {
+    out.push_back(FEND);
+    for (const std::uint8_t byte : body) {
+        if (byte == FEND) {
+            out.push_back(FESC);
+            out.push_back(TFEND);
+        } else if (byte == FESC) {
+            out.push_back(FESC);
+            out.push_back(TFESC);
+        } else {
+            out.push_back(byte);
+        }
+    }
+    out.push_back(FEND);
+}
+
+Bytes KissFrame(std::span<const std::uint8_t> body) {
+    Bytes out;
+    AppendKissFrame(out, body);
+    return out;
+}
+
+Bytes TimestampBody(std::string_view text) {
+    Bytes body(1 + text.size());
+    body[0] = 9;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        body[i + 1] = static_cast<std::uint8_t>(text[i]);
+    return body;
+}
+
+Bytes Kind0Body() {
+    Bytes body(1 + 96, 0);
+    body[1 + 4] = 0;
+    return body;
+}
+
+Bytes Kind1Body() {
+    Bytes body(1 + 136, 0);
+    body[1 + 4] = 1;
+    return body;
+}
+
+void PutLE(Bytes& body, int payloadOffset, int width, std::uint64_t value) {
+    for (int i = 0; i < width; ++i)
+        body.at(static_cast<std::size_t>(payloadOffset + 1 + i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+} // namespace velkor::synth
