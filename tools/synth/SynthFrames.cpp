@@ -47,9 +47,14 @@ Bytes Kind1Body() {
     return body;
 }
 
+bool IsBeaconShaped(std::span<const std::uint8_t> body) {
+    return (body.size() == 1 + 96 && body[1 + 4] == 0) || (body.size() == 1 + 136 && body[1 + 4] == 1);
+}
+
 void PutLE(Bytes& body, int payloadOffset, int width, std::uint64_t value) {
     for (int i = 0; i < width; ++i)
-        body.at(static_cast<std::size_t>(payloadOffset + 1 + i)) = static_cast<std::uint8_t>(value >> (8 * i));
+        body.at(static_cast<std::size_t>(payloadOffset + 1 + i)) =
+            static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 } // namespace velkor::synth

@@ -1,14 +1,116 @@
 #include "SynthRecording.h"
 
-namespace velkor::synth {
+#include "OtherStations.h"
+#include "PassPlan.h"
+#include "ReceiverNoise.h"
+#include "SatelliteModel.h"
+#include "SynthTime.h"
 
-// Placeholder until the satellite model lands: beacons with zero values.
-Bytes MakeRecording(const SynthOptions& options) {
+#include <algorithm>
+
+namespace velkor::synth {
+namespace {
+
+// Reception times stay inside the satellite clocks' 32-bit range.
+constexpr std::int64_t kLatestStart = 4294967295LL - 30LL * 86400;
+
+// What the satellite gave at one moment: maybe some junk first, then the timestamp frame
+// and the beacon, as the recorder wrote them.
+struct TimedChunk {
+    std::int64_t time;
+    Bytes bytes;
+};
+
+SynthOptions Sanitized(SynthOptions options) {
+    options.kind0Beacons = std::max(options.kind0Beacons, 0);
+    options.kind1Beacons = std::max(options.kind1Beacons, 0);
+    options.passes = std::max(options.passes, 1);
+    options.startUnixTime = std::clamp<std::int64_t>(options.startUnixTime, 0, kLatestStart);
+    return options;
+}
+
+void AppendTimestamp(Bytes& out, std::int64_t time) {
+    AppendKissFrame(out, TimestampBody(UtcText(time) + "Z"));
+}
+
+std::vector<TimedChunk> HearSatellite(const SynthOptions& options, const PassPlan& plan) {
+    SatelliteModel satellite(options.seed, options.startUnixTime);
+    ReceiverNoise noise(SynthRandom::StreamSeed(options.seed, 3));
+    std::vector<TimedChunk> chunks;
+    for (const PlannedEvent& event : plan.events) {
+        satellite.AdvanceTo(event.time, event.contact);
+        if (event.kind == PlannedEvent::Kind::Reboot) {
+            satellite.Reboot(event.subsystem);
+            continue;
+        }
+        TimedChunk chunk{event.time, {}};
+        if (options.noise)
+            noise.MaybeAppendBurst(chunk.bytes);
+        AppendTimestamp(chunk.bytes, event.time);
+        AppendKissFrame(chunk.bytes, event.kind == PlannedEvent::Kind::Kind0Beacon ? satellite.Kind0Beacon()
+                                                                                   : satellite.Kind1Beacon());
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+// Other stations' frames, spread evenly in time over the recording, each after its own
+// timestamp frame, until budget bytes of them were written.
+class FillerStream {
+public:
+    FillerStream(const SynthOptions& options, std::int64_t start, std::int64_t end, std::uint64_t budget)
+        : stations_(SynthRandom::StreamSeed(options.seed, 4))
+        , start_(start)
+        , span_(std::max<std::int64_t>(end - start, 1))
+        , budget_(budget) {}
+
+    // Writes the frames heard up to time t.
+    void WriteUntil(Bytes& out, std::int64_t t) {
+        while (written_ < budget_) {
+            const auto time = start_ + static_cast<std::int64_t>(static_cast<double>(span_) *
+                                                                 static_cast<double>(written_) /
+                                                                 static_cast<double>(budget_));
+            if (time > t)
+                return;
+            const std::size_t before = out.size();
+            AppendTimestamp(out, time);
+            AppendKissFrame(out, stations_.NextFrame());
+            written_ += out.size() - before;
+        }
+    }
+
+private:
+    OtherStations stations_;
+    std::int64_t start_;
+    std::int64_t span_;
+    std::uint64_t budget_;
+    std::uint64_t written_ = 0;
+};
+
+} // namespace
+
+Bytes MakeRecording(const SynthOptions& requested) {
+    const SynthOptions options = Sanitized(requested);
+    const PassPlan plan = PlanPasses(options);
+    std::vector<TimedChunk> chunks = HearSatellite(options, plan);
+    Bytes tail;
+    if (options.noise)
+        ReceiverNoise(SynthRandom::StreamSeed(options.seed, 5)).AppendUnclosedTail(tail);
+
+    std::uint64_t own = tail.size();
+    for (const TimedChunk& chunk : chunks)
+        own += chunk.bytes.size();
+    const std::uint64_t budget = options.fillerBytes > own ? options.fillerBytes - own : 0;
+    FillerStream filler(options, plan.start, plan.end, budget);
+
     Bytes out;
-    for (int i = 0; i < options.kind0Beacons; ++i)
-        AppendKissFrame(out, Kind0Body());
-    for (int i = 0; i < options.kind1Beacons; ++i)
-        AppendKissFrame(out, Kind1Body());
+    out.reserve(static_cast<std::size_t>(own + budget + 512));
+    for (const TimedChunk& chunk : chunks) {
+        filler.WriteUntil(out, chunk.time);
+        out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    filler.WriteUntil(out, plan.end);
+    out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 

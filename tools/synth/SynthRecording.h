@@ -12,17 +12,29 @@ using Bytes = std::vector<std::uint8_t>;
 
 // What a generated recording holds.
 struct SynthOptions {
-    std::uint64_t seed = 1;           // same seed and options, same bytes
-    int kind0Beacons = 60;            // beacons of each kind, spread over the passes
+    // Same seed and options, same bytes, on every platform.
+    std::uint64_t seed = 1;
+    // Beacons of each kind, spread evenly over the passes.
+    int kind0Beacons = 60;
     int kind1Beacons = 30;
-    int passes = 1;                   // ground-station passes; time jumps ~one orbit between them
-    std::int64_t startUnixTime = 1773482400; // reception time of the first frame (2026-03-14 10:00:00 UTC)
-    bool noise = false;               // other frames, FEND runs, stray FESC bytes, an unclosed tail
-    std::uint64_t fillerBytes = 0;    // other stations' frames added until the file holds about this many bytes
+    // Ground-station passes of about ten minutes; time jumps about one orbit between them.
+    int passes = 1;
+    // Reception time of the first frame (here 2026-03-14 10:00:00 UTC).
+    std::int64_t startUnixTime = 1773482400;
+    // Junk before some beacons: frames with other command bytes or lengths, kind bytes that
+    // do not match, runs of FEND, stray FESC bytes; and an unclosed frame at the end. The
+    // beacons themselves stay byte for byte as without noise.
+    bool noise = false;
+    // Other stations' frames (a busy shared channel), spread over the recording's time
+    // until the file holds about this many bytes; the beacon counts stay as requested.
+    std::uint64_t fillerBytes = 0;
 };
 
-// A whole recording: timestamp frames ("YYYY-MM-DD HH:MM:SSZ") before beacons, both beacon
-// kinds on a plausible cadence, values that move like a real satellite's.
+// A whole recording: a text timestamp frame ("YYYY-MM-DD HH:MM:SSZ") before every beacon
+// and every other station's frame, both beacon kinds on a plausible cadence within each pass, and values that
+// move like a real satellite's: power over sunlit and eclipse parts of a ~95-minute orbit, slowly drifting
+// temperatures, clocks near the reception time, counters that only grow, and a restart now and then (at least
+// one when there are two passes or more).
 Bytes MakeRecording(const SynthOptions& options);
 
 // Building blocks, for tests and tools.
@@ -35,6 +47,9 @@ Bytes TimestampBody(std::string_view text);
 // zeros whose byte 4 is the kind; callers poke their fields in with PutLE.
 Bytes Kind0Body();
 Bytes Kind1Body();
+// True when the dispatcher would take body for a beacon: a payload of 96 bytes whose byte 4
+// is 0, or of 136 bytes whose byte 4 is 1, whatever the command byte.
+bool IsBeaconShaped(std::span<const std::uint8_t> body);
 // Writes value little-endian into width bytes of body at payload offset (body index offset + 1).
 void PutLE(Bytes& body, int payloadOffset, int width, std::uint64_t value);
 
