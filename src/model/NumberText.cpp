@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace velkor {
 namespace {
@@ -17,8 +18,15 @@ std::string WithSeparator(const char* begin, const char* end, char decimalSepara
 } // namespace
 
 std::string NumberText(double value, char decimalSeparator) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::array<char, 64> buffer{};
+    char* const end = buffer.data() + buffer.size();
+    // Plain digits in the range a value box shows them so (4000000000 and 1000000, never
+    // 4e+09 or 1e+06, which the shortest form of all would pick); the exponent form only
+    // far outside the range of any telemetry value.
+    const double magnitude = std::fabs(value);
+    const auto result = value == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15)
+                            ? std::to_chars(buffer.data(), end, value, std::chars_format::fixed)
+                            : std::to_chars(buffer.data(), end, value);
     return WithSeparator(buffer.data(), result.ptr, decimalSeparator);
 }
 
