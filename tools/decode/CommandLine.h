@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velkor::cli {
+
+// "--report N FILE": the report of record number N, written to FILE.
+struct ReportRequest {
+    int recordNumber = 1;
+    std::string target;
+};
+
+// What one run of velkor24-decode is asked to do. A target "-" is standard output.
+struct DecodeOptions {
+    std::optional<std::string> csvTarget;
+    std::optional<std::string> jsonTarget;
+    std::optional<std::string> listingTarget;
+    std::vector<ReportRequest> reports;
+    char decimalSeparator = '.';
+    std::vector<std::string> recordings; // as given; the load sorts them
+
+    // Without any output the run prints a summary instead.
+    bool WantsOutputs() const { return csvTarget || jsonTarget || listingTarget || !reports.empty(); }
+};
+
+// The options, or, when the run ends here (help asked for, or a usage error already
+// reported on err with the usage), the exit status to end with.
+struct ParsedCommandLine {
+    std::optional<DecodeOptions> options;
+    int exitStatus = 0;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+} // namespace velkor::cli

@@ -1,0 +1,62 @@
+#include "JsonLines.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace velkor::cli {
+namespace {
+
+// Beyond 2^53 a double no longer holds every integer; such values stay doubles.
+constexpr double kLargestExactInteger = 9007199254740992.0;
+
+} // namespace
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string utf8;
+    utf8.reserve(latin1.size() * 2);
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8.push_back(c);
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | byte >> 6));
+            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+nlohmann::ordered_json JsonNumber(double value) {
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kLargestExactInteger)
+        return static_cast<std::int64_t>(value);
+    return value;
+}
+
+nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryRecord& record) {
+    nlohmann::ordered_json values = nlohmann::ordered_json::array();
+    for (const double value : record.Values)
+        values.push_back(JsonNumber(value));
+    nlohmann::ordered_json object;
+    object["kind"] = static_cast<int>(kind);
+    object["slot"] = slot;
+    object["rx_time"] = Latin1ToUtf8(record.RxTime);
+    object["eps_time"] = Latin1ToUtf8(record.EpsTime);
+    object["com_time"] = Latin1ToUtf8(record.ComTime);
+    object["obc_time"] = Latin1ToUtf8(record.ObcTime);
+    object["values"] = std::move(values);
+    return object;
+}
+
+std::string RenderJsonLines(const TelemetryStore& store) {
+    std::string out;
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1}) {
+        const RecordTable& table = store.Table(kind);
+        for (int slot = 1; slot <= table.Count(); ++slot) {
+            out += RecordJson(kind, slot, *table.Record(slot)).dump();
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+} // namespace velkor::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/TelemetryStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace velkor::cli {
+
+// Recordings carry single-byte text (a reception time may hold any byte); JSON wants UTF-8.
+// Every byte is taken as the Latin-1 character of the same number.
+std::string Latin1ToUtf8(std::string_view latin1);
+
+// A channel value as JSON: an integral value as an integer (4000000000, not 4e+09), any
+// other as the shortest double that reads back the same (-1.5).
+nlohmann::ordered_json JsonNumber(double value);
+
+// One record: {"kind":0,"slot":1,"rx_time":…,"eps_time":…,"com_time":…,"obc_time":…,"values":[84]}.
+nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryRecord& record);
+
+// Every record of the current load, one JSON object per line: the kind-0 table's slots
+// 1..count first, then the kind-1 table's.
+std::string RenderJsonLines(const TelemetryStore& store);
+
+} // namespace velkor::cli

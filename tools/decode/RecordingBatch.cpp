@@ -1,0 +1,30 @@
+#include "RecordingBatch.h"
+
+#include "intake/RecordingLoader.h"
+
+#include <algorithm>
+
+namespace velkor::cli {
+
+RecordingBatch::RecordingBatch(std::vector<std::string> paths)
+    : paths_(std::move(paths)) {
+    SortRecordingPaths(paths_);
+}
+
+void RecordingBatch::Load() {
+    store_.ResetCounts();
+    results_ = LoadRecordings(dispatcher_, paths_);
+}
+
+std::vector<std::string> RecordingBatch::PathsNotLoaded() const {
+    return {paths_.begin() + static_cast<std::ptrdiff_t>(std::min(results_.size(), paths_.size())),
+            paths_.end()};
+}
+
+bool RecordingBatch::LoadedEveryFile() const {
+    return results_.size() == paths_.size() &&
+           std::none_of(results_.begin(), results_.end(),
+                        [](const LoadResult& result) { return result.unreadable || result.tableFull; });
+}
+
+} // namespace velkor::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "RecordingBatch.h"
+
+#include <string>
+
+namespace velkor::cli {
+
+// What a run without outputs prints: one line per recording (frames, beacons of each
+// kind, skipped frames, and what went wrong), then the totals and the span of reception
+// times of the stored records.
+std::string RenderRunSummary(const RecordingBatch& batch);
+
+} // namespace velkor::cli
