@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkor::test {
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int exitStatus = -1; // -1 when the process did not exit normally
+};
+
+struct ProcessSettings {
+    std::string workingDirectory; // empty: the test's own
+    // A limit on the size of any file the process writes (RLIMIT_FSIZE); a write past it
+    // fails with EFBIG, which lets a test make a write fail even when it runs as root.
+    std::optional<std::uint64_t> fileSizeLimit;
+};
+
+// Runs program with arguments (no shell) and waits for it, capturing both output streams.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessSettings& settings = {});
+
+// The same for the velkor24-decode built alongside the tests.
+ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings = {});
+
+} // namespace velkor::test
