@@ -1,0 +1,33 @@
+#include "ui/FileDialogPicker.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace velkor::ui {
+
+bool FileDialogPicker::FitsFileNameText(const QStringList& chosen) {
+    if (chosen.size() == 1)
+        return chosen.front().size() <= kMaxFileNameText;
+    qsizetype length = QFileInfo(chosen.front()).absolutePath().size();
+    for (const QString& path : chosen)
+        length += 1 + QFileInfo(path).fileName().size();
+    return length <= kMaxFileNameText;
+}
+
+PickResult FileDialogPicker::PickRecordings() {
+    const QStringList chosen =
+        QFileDialog::getOpenFileNames(parent_, QString(), folder_, kFilter, &selectedFilter_);
+    if (chosen.isEmpty())
+        return PickResult::Cancelled();
+    if (!FitsFileNameText(chosen))
+        return PickResult::TooMany();
+    folder_ = QFileInfo(chosen.front()).absolutePath();
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const QString& path : chosen)
+        paths.push_back(QFile::encodeName(path).toStdString());
+    return PickResult::Confirmed(std::move(paths));
+}
+
+} // namespace velkor::ui

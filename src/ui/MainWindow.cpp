@@ -1,0 +1,248 @@
+#include "ui/MainWindow.h"
+
+#include "ui/BottomBar.h"
+#include "ui/ChannelChart.h"
+#include "ui/ChannelGrid.h"
+#include "ui/ChartFrame.h"
+#include "ui/Configuration.h"
+#include "ui/DebugListingBox.h"
+#include "ui/FileDialogPicker.h"
+#include "ui/OpenCommand.h"
+#include "ui/ProgramIcon.h"
+#include "ui/RecordView.h"
+#include "ui/RecordingDropFilter.h"
+#include "ui/TelemetryTabs.h"
+#include "ui/Twips.h"
+#include "ui/WindowLook.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace velkor::ui {
+namespace {
+
+constexpr int kClientWidth = 10800; // twips
+constexpr int kClientHeight = 10185;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Services services)
+    : services_(std::move(services)) {
+    setObjectName("Form1");
+    setWindowTitle(kCaption);
+    setWindowIcon(ProgramIcon::Make());
+    // A fixed single border: a close box, but no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(WindowLook::DefaultFont());
+    WindowLook::ApplyWindowPalette(this);
+
+    if (services_.programFolder.isEmpty())
+        services_.programFolder = QCoreApplication::applicationDirPath();
+    if (!services_.picker)
+        services_.picker = std::make_unique<FileDialogPicker>(this);
+    if (!services_.messages)
+        services_.messages = std::make_unique<QtMessagePresenter>(this);
+
+    BuildMenus();
+    BuildClientArea();
+    BuildCommands();
+    WireEvents();
+    ApplyConfiguration(services_.programFolder);
+    SizeCanvas();
+
+    // The window's size is the client area's plus the menu bar's, and the user cannot
+    // change it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    bottomBar_->Counter()->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("File");
+    file->setObjectName("MnuFile");
+    menuFileOpen_ = file->addAction("Open KISS File");
+    menuFileOpen_->setObjectName("MenuFileOpen");
+    menuFileExit_ = file->addAction("Exit");
+    menuFileExit_->setObjectName("MenuFileExit");
+
+    QMenu* settings = menuBar()->addMenu("TLM File");
+    settings->setObjectName("MnuSettings");
+    writeCsvFile_ = settings->addAction("Write CSV File");
+    writeCsvFile_->setObjectName("WriteCSVFile");
+    writeTlmFile_ = settings->addAction("Write TLM File");
+    writeTlmFile_->setObjectName("WriteTLMFile");
+
+    mnuInfo_ = menuBar()->addAction("Info");
+    mnuInfo_->setObjectName("MnuInfo");
+}
+
+void MainWindow::BuildClientArea() {
+    clientArea_ = new QWidget(this);
+    clientArea_->setObjectName("ClientArea");
+    clientArea_->setFixedSize(TwipsSize(kClientWidth, kClientHeight));
+    WindowLook::ApplyWindowPalette(clientArea_);
+    setCentralWidget(clientArea_);
+
+    tabs_ = new TelemetryTabs(clientArea_);
+    grid_ = std::make_unique<ChannelGrid>(*tabs_);
+    listing_ = new DebugListingBox;
+    // Taller than the page: the tab control's lower edge cuts off the box's bottom.
+    tabs_->Place(listing_, TelemetryTabs::Debug, TwipsRect(120, 480, 10335, 5055));
+
+    label3_ = MakeLabel(clientArea_, "Label3", TwipsRect(120, 4560, 5535, 255));
+    label3_->setFont(WindowLook::BoldFont());
+    label10_ = MakeLabel(clientArea_, "Label10", TwipsRect(7440, 4560, 3135, 255));
+
+    chartFrame_ = std::make_unique<ChartFrame>(clientArea_);
+    bottomBar_ = std::make_unique<BottomBar>(clientArea_);
+
+    // The snapshot canvas and the list of chosen files are never seen.
+    picture2_ = new QLabel(clientArea_);
+    picture2_->setObjectName("Picture2");
+    picture2_->hide();
+    list3_ = new QListWidget(clientArea_);
+    list3_->setObjectName("List3");
+    list3_->setGeometry(0, TwipsSize(kClientWidth, kClientHeight).height() + 1, 120, 40);
+    list3_->hide();
+}
+
+void MainWindow::BuildCommands() {
+    recordView_ = std::make_unique<RecordView>(
+        store_, RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
+    OpenCommand::Hooks hooks;
+    hooks.prepare = [this] {
+        grid_->InitChannelCaptions();
+        grid_->ClearValues();
+    };
+    hooks.showStatus = [this](const QString& text) {
+        bottomBar_->StatusLine()->setText(text);
+    };
+    hooks.afterFile = [this](const LoadResult& result) {
+        AfterFile(result);
+    };
+    openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
+                                                 list3_, std::move(hooks));
+}
+
+void MainWindow::WireEvents() {
+    connect(menuFileOpen_, &QAction::triggered, this, &MainWindow::OpenRecordings);
+    connect(menuFileExit_, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(grid_->Options(), &QButtonGroup::idClicked, this, &MainWindow::SelectChannel);
+    QScrollBar* bar = bottomBar_->RecordScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this](int n) { recordView_->ScrollTo(n); });
+    connect(bar, &QScrollBar::sliderMoved, this, [this](int n) { recordView_->ScrollTo(n); });
+    connect(chartFrame_->BarsCheckBox(), &QCheckBox::clicked, this, [this] { recordView_->Check1_Click(); });
+
+    setAcceptDrops(true);
+    auto* drops = new RecordingDropFilter(this, [this](const QStringList& paths) { OpenPaths(paths); });
+    installEventFilter(drops);
+    listing_->viewport()->installEventFilter(drops);
+}
+
+void MainWindow::ApplyConfiguration(const QString& programFolder) {
+    const Configuration configuration = Configuration::ReadConfiguration(programFolder);
+    imageDirectory_ = configuration.imageDirectory;
+    if (!configuration.screenshotShown)
+        bottomBar_->SnapshotButton()->hide();
+}
+
+void MainWindow::SizeCanvas() {
+    picture2_->setGeometry(clientArea_->rect());
+}
+
+void MainWindow::AfterFile(const LoadResult&) {
+    listing_->ShowListing(dispatcher_.DebugListing());
+    recordView_->AfterFile();
+}
+
+void MainWindow::OpenRecordings() {
+    openCommand_->OpenRecordings();
+}
+
+void MainWindow::OpenPaths(const QStringList& paths) {
+    std::vector<std::string> encoded;
+    encoded.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths)
+        encoded.push_back(QFile::encodeName(path).toStdString());
+    openCommand_->OpenPaths(std::move(encoded));
+}
+
+void MainWindow::SelectChannel(int channel) {
+    recordView_->SelectChannel(channel);
+}
+
+void MainWindow::HScroll1_Change() {
+    recordView_->HScroll1_Change();
+}
+
+QRadioButton* MainWindow::OptionButton(int channel) const {
+    return grid_->Option(channel);
+}
+QLineEdit* MainWindow::ValueBox(int channel) const {
+    return grid_->Value(channel);
+}
+QLabel* MainWindow::UnitLabel(int channel) const {
+    return grid_->Unit(channel);
+}
+QCheckBox* MainWindow::Check1() const {
+    return chartFrame_->BarsCheckBox();
+}
+QPushButton* MainWindow::Command1() const {
+    return bottomBar_->SnapshotButton();
+}
+QLineEdit* MainWindow::StatusLine() const {
+    return bottomBar_->StatusLine();
+}
+const std::string& MainWindow::CurrentInputPath() const {
+    return openCommand_->CurrentInputPath();
+}
+ChannelChart* MainWindow::Chart() const {
+    return chartFrame_->Chart();
+}
+QScrollBar* MainWindow::RecordScrollBar() const {
+    return bottomBar_->RecordScrollBar();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    SizeCanvas();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, and any other window of it with it.
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+} // namespace velkor::ui

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "intake/FrameDispatcher.h"
+#include "model/TelemetryStore.h"
+#include "ui/MessagePresenter.h"
+#include "ui/RecordingPicker.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace velkor::ui {
+
+class BottomBar;
+class ChannelChart;
+class ChannelGrid;
+class ChartFrame;
+class DebugListingBox;
+class OpenCommand;
+class RecordView;
+class TelemetryTabs;
+
+// Form1, the program's one working window: the channel grid on two tab pages and the debug
+// listing on a third, the chart of the selected channel, the status line, the record
+// counter and scroll bar. It owns the run's record tables and frame dispatcher; the
+// building of its parts and the commands live in classes of their own.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kCaption = "Velkor24 Telemetry Decoder (MORVEK)";
+
+    // What the window uses of the world; every empty entry takes the real thing.
+    struct Services {
+        QString programFolder;                      // where conf.ini is looked for
+        std::unique_ptr<RecordingPicker> picker;    // the open command's file dialog
+        std::unique_ptr<MessagePresenter> messages; // message boxes
+    };
+
+    explicit MainWindow(Services services = {});
+    ~MainWindow() override;
+
+    // Commands, as the menus, the option buttons and the scroll bar run them.
+    void OpenRecordings();
+    void OpenPaths(const QStringList& paths);
+    void SelectChannel(int channel);
+    void HScroll1_Change();
+
+    // What the exports and the snapshot read.
+    QRadioButton* OptionButton(int channel) const;
+    QLineEdit* ValueBox(int channel) const;
+    QLabel* UnitLabel(int channel) const;
+    QCheckBox* Check1() const;
+    QPushButton* Command1() const;
+    QLineEdit* StatusLine() const;
+    const std::string& CurrentInputPath() const;
+    const QString& ImageDirectory() const { return imageDirectory_; }
+    const TelemetryStore& Store() const { return store_; }
+    QWidget* ClientArea() const { return clientArea_; }
+    QAction* WriteCSVFile() const { return writeCsvFile_; }
+    QAction* WriteTLMFile() const { return writeTlmFile_; }
+    QAction* MnuInfo() const { return mnuInfo_; }
+
+    // For the tests and the benchmark.
+    RecordView& View() const { return *recordView_; }
+    OpenCommand& Opener() const { return *openCommand_; }
+    ChannelChart* Chart() const;
+    DebugListingBox* Listing() const { return listing_; }
+    QScrollBar* RecordScrollBar() const;
+    const FrameDispatcher& Dispatcher() const { return dispatcher_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildClientArea();
+    void BuildCommands();
+    void WireEvents();
+    void ApplyConfiguration(const QString& programFolder);
+    void SizeCanvas();
+    void AfterFile(const LoadResult& result);
+
+    TelemetryStore store_;
+    FrameDispatcher dispatcher_{store_};
+    Services services_;
+    QString imageDirectory_;
+
+    QWidget* clientArea_ = nullptr;
+    TelemetryTabs* tabs_ = nullptr;
+    std::unique_ptr<ChannelGrid> grid_;
+    DebugListingBox* listing_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label10_ = nullptr;
+    std::unique_ptr<ChartFrame> chartFrame_;
+    std::unique_ptr<BottomBar> bottomBar_;
+    QLabel* picture2_ = nullptr;
+    QListWidget* list3_ = nullptr;
+
+    QAction* menuFileOpen_ = nullptr;
+    QAction* menuFileExit_ = nullptr;
+    QAction* writeCsvFile_ = nullptr;
+    QAction* writeTlmFile_ = nullptr;
+    QAction* mnuInfo_ = nullptr;
+
+    std::unique_ptr<RecordView> recordView_;
+    std::unique_ptr<OpenCommand> openCommand_;
+    bool centred_ = false;
+};
+
+} // namespace velkor::ui

@@ -1,0 +1,130 @@
+#include "ui/RecordView.h"
+
+#include "ui/BottomBar.h"
+#include "ui/ChannelChart.h"
+#include "ui/ChannelGrid.h"
+#include "ui/ChartFrame.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace velkor::ui {
+namespace {
+
+QString FromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A label's leading words, followed by the text of a record when there is one.
+QString Labelled(const char* leading, const TelemetryRecord* record, std::string TelemetryRecord::*field) {
+    return record ? leading + FromLatin1(record->*field) : QString(leading);
+}
+
+} // namespace
+
+RecordView::RecordView(const TelemetryStore& store, Controls controls)
+    : store_(store)
+    , controls_(controls) {}
+
+char RecordView::DecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    // The value texts are single-byte text: a separator outside ASCII falls back to ".".
+    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+int RecordView::RecordOnView() const {
+    return controls_.bottomBar->RecordScrollBar()->sliderPosition();
+}
+
+void RecordView::SelectChannel(int channel) {
+    if (!ChannelCatalogue::IsValid(channel))
+        return;
+    selectedChannel_ = channel;
+    ChannelGrid& grid = *controls_.grid;
+
+    const QString unit = grid.Unit(channel)->text();
+    const QString caption = grid.Option(channel)->text();
+    controls_.chartFrame->Frame()->setTitle(unit.isEmpty() ? caption : caption + " (" + unit + ")");
+
+    grid.Option(channel)->setChecked(true); // the group unselects every other button
+    grid.HighlightValue(channel);
+
+    // An empty table leaves the bar at its lower bound, record 1. The handler runs once
+    // below, whether or not the new range moved the position.
+    QScrollBar* bar = controls_.bottomBar->RecordScrollBar();
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(1, std::max(1, store_.TableOfChannel(channel).Count()));
+    }
+    const int n = RecordOnView();
+    ShowCounter(n);
+    ShowRecord(n);
+    DrawChart();
+}
+
+void RecordView::DrawChart() {
+    ChannelChart* chart = controls_.chartFrame->Chart();
+    chart->DrawChannelChart(store_, selectedChannel_, controls_.chartFrame->BarsCheckBox()->isChecked(),
+                            DecimalSeparator());
+    chart->MarkRecord(RecordOnView());
+}
+
+void RecordView::ShowCounter(int n) {
+    const RecordTable& table = store_.TableOfChannel(selectedChannel_);
+    controls_.bottomBar->Counter()->setText(
+        QString("#%1 / %2").arg(n).arg(QString::fromStdString(table.CountText())));
+}
+
+void RecordView::ShowRecord(int n) {
+    const char separator = DecimalSeparator();
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        controls_.grid->Value(channel)->setText(
+            QString::fromStdString(store_.ValueText(channel, n, separator)));
+    ShowTimestamps(n);
+    ShowTableLabels(n);
+}
+
+void RecordView::ShowTimestamps(int n) {
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1}) {
+        const TelemetryRecord* record = store_.Table(kind).Record(n);
+        controls_.grid->EpsTimestamp(kind)->setText(
+            Labelled("EPS Timestamp: ", record, &TelemetryRecord::EpsTime));
+        controls_.grid->ComTimestamp(kind)->setText(
+            Labelled("COM Timestamp: ", record, &TelemetryRecord::ComTime));
+        controls_.grid->ObcTimestamp(kind)->setText(
+            Labelled("OBC Timestamp: ", record, &TelemetryRecord::ObcTime));
+    }
+}
+
+void RecordView::ShowTableLabels(int n) {
+    const RecordTable& table = store_.TableOfChannel(selectedChannel_);
+    const TelemetryRecord* first = table.Record(1);
+    const TelemetryRecord* last = table.Record(table.Count());
+    controls_.timeSpan->setText(first && last ? "time span: " + FromLatin1(first->RxTime) + " -> " +
+                                                    FromLatin1(last->RxTime)
+                                              : QString("time span: "));
+    controls_.receivedAt->setText(Labelled("RX Timestamp: ", table.Record(n), &TelemetryRecord::RxTime));
+}
+
+void RecordView::ScrollTo(int n) {
+    ShowCounter(n);
+    ShowRecord(n);
+    controls_.chartFrame->Chart()->MarkRecord(n);
+}
+
+void RecordView::AfterFile() {
+    SelectChannel(5);
+    HScroll1_Change();
+}
+
+void RecordView::Check1_Click() {
+    DrawChart();
+}
+
+} // namespace velkor::ui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/TelemetryStore.h"
+
+class QLabel;
+
+namespace velkor::ui {
+
+class BottomBar;
+class ChannelGrid;
+class ChartFrame;
+
+// The record view: the selected channel, the record under the scroll bar in the 84 value
+// boxes and the timestamp labels, the counter, the frame caption, and the chart of the
+// selected channel with the record on view marked.
+//
+// Only records of the current load are shown: a slot above its table's count shows the
+// empty value text, and its timestamp labels only their leading words. The time-span and
+// reception-time labels describe the selected channel's table, as the chart and the
+// counter do.
+class RecordView {
+public:
+    struct Controls {
+        ChannelGrid* grid;
+        BottomBar* bottomBar;
+        ChartFrame* chartFrame;
+        QLabel* timeSpan;   // Label3
+        QLabel* receivedAt; // Label10
+    };
+
+    RecordView(const TelemetryStore& store, Controls controls);
+
+    int SelectedChannel() const { return selectedChannel_; }
+    // The record number on view: the scroll bar's position, also while its thumb is dragged.
+    int RecordOnView() const;
+
+    // A click on Option1(c): highlights the channel, captions the frame, sets the scroll
+    // range to the channel's table, shows the record on view and draws the chart.
+    void SelectChannel(int channel);
+    void ShowRecord(int n);
+    // The scroll handler, for every move of the scroll bar, also while the thumb is dragged.
+    void HScroll1_Change() { ScrollTo(RecordOnView()); }
+    void ScrollTo(int n);
+    // After every loaded recording: channel 5 selected, the record on view shown.
+    void AfterFile();
+    // A click on Check1: the selected channel's chart again, as bars or as a line.
+    void Check1_Click();
+
+    // The user's decimal separator, for number texts.
+    static char DecimalSeparator();
+
+private:
+    void ShowCounter(int n);
+    void ShowTimestamps(int n);
+    void ShowTableLabels(int n);
+    void DrawChart();
+
+    const TelemetryStore& store_;
+    Controls controls_;
+    int selectedChannel_ = 0;
+};
+
+} // namespace velkor::ui

@@ -1,0 +1,37 @@
+#include "ui/TelemetryTabs.h"
+
+#include "ui/Twips.h"
+
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+namespace velkor::ui {
+
+TelemetryTabs::TelemetryTabs(QWidget* parent)
+    : QTabWidget(parent) {
+    setObjectName("SSTab1");
+    setGeometry(TwipsRect(120, 120, 10575, 4335));
+    setUsesScrollButtons(false);
+    const char* captions[] = {"Telemetry 0", "Telemetry 1", "debug"};
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        pages_[i] = new QWidget;
+        pages_[i]->setObjectName(QString("SSTab1Page%1").arg(i));
+        addTab(pages_[i], captions[i]);
+    }
+    setCurrentIndex(Telemetry0);
+}
+
+QPoint TelemetryTabs::PageOrigin() const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), size());
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
+}
+
+void TelemetryTabs::Place(QWidget* child, Page page, const QRect& placeInTab) const {
+    child->setParent(PageWidget(page));
+    child->setGeometry(placeInTab.translated(-PageOrigin()));
+}
+
+} // namespace velkor::ui
