@@ -1,0 +1,80 @@
+// Renders the main window offscreen with recordings loaded, page by page, into PNG files:
+//   render_window OUTDIR [RECORDING...]
+// Without recordings it generates a realistic pair of passes.
+#include "UiTestSupport.h"
+#include "ui/ChannelChart.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTabWidget>
+#include <QTextStream>
+
+using velkor::ui::MainWindow;
+
+namespace {
+
+void Save(QWidget& widget, const QString& path) {
+    if (!widget.grab().save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    QTextStream(stdout) << path << "\n";
+}
+
+// A part of the window three times enlarged, for the details.
+void SaveZoom(QWidget& widget, const QRect& part, const QString& path) {
+    const QPixmap picture = widget.grab(part);
+    if (!picture.scaled(picture.size() * 3).save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    QTextStream(stdout) << path << "\n";
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 2) {
+        QTextStream(stderr) << "usage: render_window OUTDIR [RECORDING...]\n";
+        return 2;
+    }
+    const QDir out(arguments[1]);
+    QDir().mkpath(out.path());
+
+    velkor::ui::testing::RecordingFolder folder;
+    QStringList recordings = arguments.mid(2);
+    if (recordings.isEmpty()) {
+        velkor::synth::SynthOptions options;
+        options.kind0Beacons = 160;
+        options.kind1Beacons = 70;
+        options.passes = 2;
+        recordings << folder.Write("pass-2026-03-14.kss", velkor::synth::MakeRecording(options));
+    }
+
+    velkor::ui::testing::TestWindow window(folder.Folder());
+    window->show();
+    Save(*window.window, out.filePath("start.png"));
+
+    window.Open(recordings);
+    QApplication::processEvents();
+    auto* tabs = window->findChild<QTabWidget*>("SSTab1");
+    Save(*window.window, out.filePath("telemetry0.png"));
+    tabs->setCurrentIndex(1);
+    window->SelectChannel(46);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("telemetry1.png"));
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("debug.png"));
+
+    tabs->setCurrentIndex(0);
+    window->Check1()->click();
+    window->SelectChannel(3);
+    window->RecordScrollBar()->setValue(window->RecordScrollBar()->maximum() / 3);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("line.png"));
+    SaveZoom(*window.window, QRect(420, 560, 300, 137), out.filePath("zoom-bottom-right.png"));
+    SaveZoom(*window.window, QRect(0, 0, 300, 140), out.filePath("zoom-top-left.png"));
+    return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SynthRecording.h"
+#include "ui/MainWindow.h"
+#include "ui/MessagePresenter.h"
+#include "ui/RecordingPicker.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace velkor::ui::testing {
+
+// Chooses for the user: hands out prepared results one per dialog, then cancels.
+class FakePicker : public RecordingPicker {
+public:
+    PickResult PickRecordings() override;
+    void Confirm(const QStringList& paths);
+    void Cancel() { results_.push_back(PickResult::Cancelled()); }
+    void TooMany() { results_.push_back(PickResult::TooMany()); }
+    int Shown() const { return shown_; }
+
+private:
+    std::deque<PickResult> results_;
+    int shown_ = 0;
+};
+
+// Keeps every message box instead of showing it.
+class RecordedMessages : public MessagePresenter {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    void ShowMessage(const QString& title, const QString& text, QMessageBox::Icon icon) override {
+        messages.push_back({title, text, icon});
+    }
+    std::vector<Message> messages;
+};
+
+// A folder of generated recordings that disappears with the test.
+class RecordingFolder {
+public:
+    RecordingFolder();
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Folder() const { return dir_.path(); }
+    QString Write(const QString& name, const synth::Bytes& content) const;
+    QString WriteText(const QString& name, const QByteArray& content) const;
+    // A realistic recording with the given numbers of beacons.
+    QString Synth(const QString& name, int kind0, int kind1, std::uint64_t seed = 1) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The real window with a fake dialog and recorded message boxes; conf.ini is looked for in
+// programFolder.
+struct TestWindow {
+    explicit TestWindow(const QString& programFolder);
+    std::unique_ptr<MainWindow> window;
+    FakePicker* picker = nullptr;
+    RecordedMessages* messages = nullptr;
+
+    MainWindow* operator->() const { return window.get(); }
+    // The menu command with the given choice confirmed in the dialog.
+    void Open(const QStringList& paths);
+};
+
+// Recordings built frame by frame, for exact reception times and values.
+synth::Bytes TimestampFrame(const char* text);
+synth::Bytes Kind0Frame(std::uint16_t outputCurrent2);
+synth::Bytes Kind1Frame();
+synth::Bytes Concat(std::initializer_list<synth::Bytes> parts);
+synth::Bytes Repeat(const synth::Bytes& part, int times);
+
+// Lines of the debug listing box.
+QStringList ListingLines(const MainWindow& window);
+
+} // namespace velkor::ui::testing
