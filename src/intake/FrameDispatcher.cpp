@@ -11,6 +11,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velkor {
 namespace {
 
@@ -26,6 +30,26 @@ constexpr std::array<std::array<char, 4>, 256> MakeHexGroups() {
     return groups;
 }
 constexpr auto kHexGroups = MakeHexGroups();
+
+// The listing of a large recording is written once into tens of megabytes of fresh memory.
+// In 4 KB pages that is a page fault every 1400 bytes of recording, which costs more than
+// all the rest of the load; on Linux the listing's buffer asks for huge pages instead. Only
+// a hint: where it is not granted, nothing changes but the speed.
+void AdviseHugePages(char* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (size < 4 * kHugePage)
+        return;
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (address + size) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 struct ReadOutcome {
     Bytes content;
@@ -54,7 +78,9 @@ ReadOutcome ReadWholeFile(const std::string& path) {
 
 } // namespace
 
-std::string HexByte(std::uint8_t byte) { return std::string(kHexGroups[byte].data(), 2); }
+std::string HexByte(std::uint8_t byte) {
+    return std::string(kHexGroups[byte].data(), 2);
+}
 
 LoadResult FrameDispatcher::LoadRecording(const std::string& path) {
     ReadOutcome read = ReadWholeFile(path);
@@ -77,8 +103,11 @@ LoadResult FrameDispatcher::LoadContent(ByteView content, const std::string& pat
     // The listing grows by about three characters per byte; growing it once avoids
     // copying a long listing over and over.
     const std::size_t needed = debugListing_.size() + content.size() * 3 + 64;
-    if (debugListing_.capacity() < needed)
+    if (debugListing_.capacity() < needed) {
         debugListing_.reserve(std::max(needed, debugListing_.capacity() + debugListing_.capacity() / 2));
+        AdviseHugePages(debugListing_.data() + debugListing_.size(),
+                        debugListing_.capacity() - debugListing_.size());
+    }
 
     const auto addIssue = [&](LoadIssue::Kind kind, std::size_t offset, std::string message) {
         if (result.issues.size() < LoadResult::kMaxIssues)
@@ -103,16 +132,16 @@ LoadResult FrameDispatcher::LoadContent(ByteView content, const std::string& pat
         case FrameOutcome::TooLong:
             ++result.tooLong;
             addIssue(LoadIssue::Kind::FrameTooLong, offset,
-                     path + ": frame at byte " + std::to_string(offset) + " is " + std::to_string(body.size()) +
-                         " bytes long, over 513; skipped");
+                     path + ": frame at byte " + std::to_string(offset) + " is " +
+                         std::to_string(body.size()) + " bytes long, over 513; skipped");
             break;
         case FrameOutcome::TableFull: {
             const char* table = frame_.Cell(kKindCell) == 0 ? "kind-0" : "kind-1";
             result.tableFull = true;
             stopped = true;
             addIssue(LoadIssue::Kind::TableFull, offset,
-                     path + ": the " + std::string(table) + " table is full (1000 records); loading stopped at byte " +
-                         std::to_string(offset));
+                     path + ": the " + std::string(table) +
+                         " table is full (1000 records); loading stopped at byte " + std::to_string(offset));
             break;
         }
         case FrameOutcome::Listed:
@@ -138,10 +167,10 @@ FrameOutcome FrameDispatcher::DispatchFrame(ByteView body) {
     const std::uint8_t kind = frame_.Cell(kKindCell);
     if (count == kKind0PayloadLength && kind == 0)
         return DecodeKind0Beacon(frame_, currentRxTime_, store_.Kind0Records) ? FrameOutcome::Kind0Stored
-                                                                               : FrameOutcome::TableFull;
+                                                                              : FrameOutcome::TableFull;
     if (count == kKind1PayloadLength && kind == 1)
         return DecodeKind1Beacon(frame_, currentRxTime_, store_.Kind1Records) ? FrameOutcome::Kind1Stored
-                                                                               : FrameOutcome::TableFull;
+                                                                              : FrameOutcome::TableFull;
     return FrameOutcome::Listed;
 }
 
