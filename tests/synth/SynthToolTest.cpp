@@ -23,10 +23,15 @@ struct ToolRun {
     std::string err;
 };
 
+// A file name of the running test's own: CTest runs the tests in parallel.
+std::string ScratchPath(const std::string& name) {
+    return ::testing::TempDir() + "synth-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           "-" + name;
+}
+
 // Runs the tool through the shell with arguments, capturing both output streams.
 ToolRun RunTool(const std::string& arguments) {
-    const std::string dir = ::testing::TempDir();
-    const std::string outPath = dir + "synth-stdout", errPath = dir + "synth-stderr";
+    const std::string outPath = ScratchPath("stdout"), errPath = ScratchPath("stderr");
     const std::string command =
         std::string("'") + VELKOR_SYNTH_TOOL + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
@@ -49,7 +54,7 @@ SynthOptions Options(std::uint64_t seed, int kind0, int kind1, int passes, bool 
 }
 
 TEST(SynthTool, WritesTheLibrarysRecordingToAFileOrStandardOutput) {
-    const std::string path = ::testing::TempDir() + "tool.kss";
+    const std::string path = ScratchPath("out.kss");
     const ToolRun toFile = RunTool(
         "--seed 9 --kind0 12 --kind1 5 --passes 2 --noise --start '2026-03-15 06:30:00' -o '" + path + "'");
     ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
@@ -94,7 +99,7 @@ TEST(SynthTool, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
 }
 
 TEST(SynthTool, AFileThatCannotBeWrittenIsReportedWithExitOne) {
-    const std::string path = ::testing::TempDir() + "no-such-folder/out.kss";
+    const std::string path = ScratchPath("no-such-folder/out.kss");
     const ToolRun run = RunTool("-o '" + path + "'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("velkor24-synth: "), std::string::npos) << run.err;
