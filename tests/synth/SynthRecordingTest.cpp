@@ -182,9 +182,8 @@ constexpr CounterCase kCounters[] = {
     {79, -1}, {81, -1}, {68, 66}, {69, 66}, {71, 66}, {72, 66}, {83, 81},
 };
 
-TEST(SynthValues, CountersOnlyGrowExceptAtAReboot) {
-    const auto decoded = Decode(MakeRecording(Options(40, 240, 8)));
-    const auto records = decoded->Records(RecordKind::Kind1);
+// Checks kCounters over consecutive kind-1 records; returns the restarts seen.
+int CheckCountersOnlyGrow(const std::vector<const TelemetryRecord*>& records) {
     int reboots = 0;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const auto& now = records[i]->Values;
@@ -209,11 +208,31 @@ TEST(SynthValues, CountersOnlyGrowExceptAtAReboot) {
                 << "channel " << uptime << " restarts at " << records[i]->RxTime;
         }
     }
-    EXPECT_GE(reboots, 1) << "eight passes hold at least one restart";
     for (const TelemetryRecord* record : records) {
         EXPECT_LE(record->Values[71], record->Values[62]) << "since boot never exceeds the total";
         EXPECT_LE(record->Values[68], record->Values[64]);
     }
+    return reboots;
+}
+
+TEST(SynthValues, CountersOnlyGrowExceptAtAReboot) {
+    const auto decoded = Decode(MakeRecording(Options(40, 240, 8)));
+    EXPECT_GE(CheckCountersOnlyGrow(decoded->Records(RecordKind::Kind1)), 1) << "eight passes hold a restart";
+}
+
+TEST(SynthValues, RecordingsOfLaterPassesContinueTheCounters) {
+    // Single-pass recordings of one day and the next, loaded as one open command loads them:
+    // counters go on from one file to the next, and a restart between two files shows as
+    // one inside a recording would.
+    auto decoded = Decode(MakeRecording(Options(10, 20, 1, false, 0, 1)));
+    for (const auto& [seed, start] : {std::pair{2, kStart + 5800}, std::pair{3, kStart + 86400 + 3000}}) {
+        SynthOptions later = Options(10, 20, 1, false, 0, static_cast<std::uint64_t>(seed));
+        later.startUnixTime = start;
+        decoded->dispatcher.LoadContent(MakeRecording(later), "later.kss");
+    }
+    const auto records = decoded->Records(RecordKind::Kind1);
+    ASSERT_EQ(records.size(), 60u);
+    CheckCountersOnlyGrow(records);
 }
 
 // ---- Repeatable, and noise stays noise.

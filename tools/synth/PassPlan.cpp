@@ -24,15 +24,15 @@ std::vector<PassWindow> PlanWindows(int passes, std::int64_t start, SynthRandom&
 }
 
 // count beacons of one kind inside a pass: evenly spaced, each somewhere in its share.
-void AddBeacons(std::vector<PlannedEvent>& events, const PassWindow& pass, int count, PlannedEvent::Kind kind,
-                bool firstOfRecording, SynthRandom& rng) {
+void AddBeacons(std::vector<PlannedEvent>& events, const PassWindow& pass, int passIndex, int count,
+                PlannedEvent::Kind kind, bool firstOfRecording, SynthRandom& rng) {
     for (int i = 0; i < count; ++i) {
         const double share = (firstOfRecording && i == 0) ? 0.0 : rng.Uniform(0.05, 0.95);
         const double offset = static_cast<double>(pass.duration) * (i + share) / count;
         PlannedEvent event;
         event.time = pass.start + static_cast<std::int64_t>(offset);
         event.kind = kind;
-        event.contact = {true, offset / static_cast<double>(pass.duration)};
+        event.contact = {true, passIndex, offset / static_cast<double>(pass.duration)};
         events.push_back(event);
     }
 }
@@ -70,9 +70,9 @@ PassPlan PlanPasses(const SynthOptions& options) {
     for (int k = 0; k < passes; ++k) {
         const int n0 = kind0 / passes + (k < kind0 % passes ? 1 : 0);
         const int n1 = kind1 / passes + (k < kind1 % passes ? 1 : 0);
-        AddBeacons(plan.events, windows[static_cast<std::size_t>(k)], n0, PlannedEvent::Kind::Kind0Beacon,
+        AddBeacons(plan.events, windows[static_cast<std::size_t>(k)], k, n0, PlannedEvent::Kind::Kind0Beacon,
                    k == 0, rng);
-        AddBeacons(plan.events, windows[static_cast<std::size_t>(k)], n1, PlannedEvent::Kind::Kind1Beacon,
+        AddBeacons(plan.events, windows[static_cast<std::size_t>(k)], k, n1, PlannedEvent::Kind::Kind1Beacon,
                    k == 0 && n0 == 0, rng);
     }
     AddReboots(plan.events, windows, rng);

@@ -29,8 +29,8 @@ struct PowerSample {
 class PowerModel {
 public:
     static constexpr double kOrbitSeconds = 5700.0;
-    // 2025-11-04 00:00:00 UTC: the orbit's phase and the satellite's lifetime counters start here.
-    static constexpr std::int64_t kLaunchTime = 1762214400;
+    // 2024-11-04 00:00:00 UTC: the orbit's phase and the satellite's lifetime counters start here.
+    static constexpr std::int64_t kLaunchTime = 1730678400;
 
     PowerModel(std::uint64_t seed, std::int64_t startTime);
 

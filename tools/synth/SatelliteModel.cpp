@@ -7,9 +7,9 @@ namespace velkor::synth {
 namespace {
 
 constexpr double kDay = 86400.0;
-constexpr double kBeaconPeriod = 10.0;            // seconds between the satellite's own beacons
-constexpr double kLifetimeCap = 3.0 * 365 * kDay; // keeps the lifetime counters inside 32 bits
-constexpr double kGroundWatchdog = 172800.0;      // seconds without a ground contact before a reset
+constexpr double kBeaconPeriod = 10.0; // seconds between the satellite's own beacons
+constexpr std::int64_t kYear = 365 * 86400;
+constexpr double kGroundWatchdog = 172800.0; // seconds without a ground contact before a reset
 
 // The network header in front of every beacon (priority, addresses, ports). With this
 // satellite's addresses two of its bytes are FEND and FESC, so every beacon needs escaping.
@@ -49,41 +49,75 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
+// A recording far from the launch date counts as if launched one to five years before it:
+// the lifetime counters stay inside 32 bits, and recordings of 2025-11 to 2029-11 all see
+// the same launch.
 SatelliteModel::SatelliteModel(std::uint64_t seed, std::int64_t startTime)
     : rng_(SynthRandom::StreamSeed(seed, 0))
     , power_(SynthRandom::StreamSeed(seed, 1), startTime)
-    , now_(startTime) {
-    SetLifetimeCounters(startTime);
+    , now_(startTime)
+    , launch_(std::clamp(PowerModel::kLaunchTime, startTime - 5 * kYear, startTime - kYear)) {
+    SetBootState(startTime);
 }
 
-// Counters that depend only on the satellite's age, so that recordings of different days
-// continue one another.
-void SatelliteModel::SetLifetimeCounters(std::int64_t startTime) {
-    const double age = std::min(
-        static_cast<double>(std::max<std::int64_t>(startTime - PowerModel::kLaunchTime, 0)), kLifetimeCap);
-    const double days = age / kDay;
-    const double bootInterval = 3.1 * kDay;
-    eps_.count = 12 + static_cast<std::uint32_t>(age / bootInterval);
-    eps_.time = startTime - static_cast<std::int64_t>(std::fmod(age, bootInterval)) - 3600;
+SatelliteModel::RadioTraffic SatelliteModel::TrafficOver(double seconds) {
+    RadioTraffic traffic;
+    traffic.txCount = seconds / kBeaconPeriod * 1.04;
+    traffic.txBytes = traffic.txCount * 121.0;
+    traffic.rxCount = seconds / kDay * 140.0;
+    traffic.rxBytes = traffic.rxCount * 38.0;
+    return traffic;
+}
+
+double SatelliteModel::AgeDays() const {
+    return static_cast<double>(now_ - launch_) / kDay;
+}
+
+namespace {
+
+// Restarts that happen every interval seconds, the first offset seconds after the launch:
+// how many there were up to age, and when the last one was (or 0 and the launch).
+struct Schedule {
+    std::int64_t interval;
+    std::int64_t offset;
+};
+struct BootsSoFar {
+    std::uint32_t count;
+    std::int64_t last; // seconds after the launch
+};
+BootsSoFar Boots(Schedule schedule, std::int64_t age) {
+    if (age < schedule.offset)
+        return {0, 0};
+    const std::int64_t count = (age - schedule.offset) / schedule.interval + 1;
+    return {static_cast<std::uint32_t>(count), schedule.offset + (count - 1) * schedule.interval};
+}
+
+constexpr Schedule kEpsBoots{267840, 0};      // every 3.1 days: all three computers restart
+constexpr Schedule kComBoots{950400, 457920}; // the radio alone, every 11 days
+constexpr Schedule kObcBoots{691200, 233280}; // the on-board computer alone, every 8 days
+
+} // namespace
+
+// The restarts before the recording follow fixed schedules from the launch on, so that a
+// later recording sees every restart since an earlier one: a higher count, another cause,
+// uptime counted from then.
+void SatelliteModel::SetBootState(std::int64_t startTime) {
+    const std::int64_t age = startTime - launch_;
+    const BootsSoFar eps = Boots(kEpsBoots, age), com = Boots(kComBoots, age), obc = Boots(kObcBoots, age);
+    eps_.count = 11 + eps.count;
+    eps_.time = launch_ + eps.last;
     eps_.cause = kEpsCauses[eps_.count % kEpsCauses.size()];
-    com_ = {eps_.count + 3 + static_cast<std::uint32_t>(days / 11.0), 0x01, eps_.time};
-    obc_ = {eps_.count + 7 + static_cast<std::uint32_t>(days / 8.0), 1, eps_.time};
+    com_.count = 2 + eps.count + com.count;
+    com_.time = launch_ + std::max(eps.last, com.last);
+    com_.cause = kComCauses[com_.count % kComCauses.size()];
+    obc_.count = 6 + eps.count + obc.count;
+    obc_.time = launch_ + std::max(eps.last, obc.last);
+    obc_.cause = kObcCauses[obc_.count % kObcCauses.size()];
+
+    const double days = AgeDays();
     watchdogCounts_ = {static_cast<std::uint32_t>(days / 40.0), 1 + static_cast<std::uint32_t>(days / 90.0),
                        static_cast<std::uint32_t>(days / 25.0), static_cast<std::uint32_t>(days / 33.0)};
-    constexpr std::array<double, 6> latchUpDays{17.0, 29.0, 61.0, 45.0, 120.0, 200.0};
-    for (std::size_t i = 0; i < latchUps_.size(); ++i)
-        latchUps_[i] = static_cast<std::uint32_t>(days / latchUpDays[i]);
     obcSoftwareCount_ = 3 + static_cast<std::uint32_t>(days / 14.0);
-
-    const double uptime = static_cast<double>(startTime - eps_.time);
-    total_.txCount = 1500.0 + age / kBeaconPeriod * 1.04;
-    total_.txBytes = total_.txCount * 121.0;
-    total_.rxCount = 300.0 + days * 140.0;
-    total_.rxBytes = total_.rxCount * 38.0;
-    sinceBoot_.txCount = uptime / kBeaconPeriod;
-    sinceBoot_.txBytes = sinceBoot_.txCount * 121.0;
-    sinceBoot_.rxCount = uptime / kDay * 140.0;
-    sinceBoot_.rxBytes = sinceBoot_.rxCount * 38.0;
     lastContact_ = startTime - 5400 - rng_.Int(0, 36000);
     watchdogPhase_ = rng_.Int(0, 119);
 }
@@ -92,12 +126,12 @@ void SatelliteModel::AdvanceTo(std::int64_t t, const Contact& contact) {
     if (t < now_)
         return;
     power_.AdvanceTo(t, contact.inPass);
-    if (contact.inPass && !contact_.inPass) {
+    if (contact.inPass && contact.pass != contact_.pass) {
         // At acquisition the ground station sets the clock and feeds the ground watchdog.
         obcClockOffset_ = 0.3 + rng_.Normal(0.1);
         lastContact_ = t;
     }
-    AdvanceCounters(static_cast<double>(t - now_), contact);
+    AdvanceClocks(static_cast<double>(t - now_));
     now_ = t;
     contact_ = contact;
     if (contact.inPass) {
@@ -107,18 +141,7 @@ void SatelliteModel::AdvanceTo(std::int64_t t, const Contact& contact) {
     }
 }
 
-void SatelliteModel::AdvanceCounters(double dt, const Contact& contact) {
-    const double tx = dt / kBeaconPeriod * (contact.inPass ? 1.6 : 1.0);
-    const double rx = dt * (contact.inPass ? 0.06 : 0.0004);
-    for (RadioTraffic* traffic : {&total_, &sinceBoot_}) {
-        traffic->txCount += tx;
-        traffic->txBytes += tx * 121.0;
-        traffic->rxCount += rx;
-        traffic->rxBytes += rx * 38.0;
-    }
-    for (std::uint32_t& latchUps : latchUps_)
-        if (rng_.Chance(dt / (30.0 * kDay)))
-            ++latchUps;
+void SatelliteModel::AdvanceClocks(double dt) {
     epsClockOffset_ -= dt * 0.2 / 3600.0;
     comClockOffset_ += dt * 0.05 / 3600.0;
     obcClockOffset_ += dt * 0.4 / 3600.0;
@@ -153,7 +176,6 @@ void SatelliteModel::RebootCom() {
     ++com_.count;
     com_.cause = NewCause(com_.cause, kComCauses);
     com_.time = now_;
-    sinceBoot_ = {};
 }
 
 void SatelliteModel::RebootObc() {
@@ -224,8 +246,9 @@ Bytes SatelliteModel::Kind1Beacon() {
     PutU8(body, 36, 8.0 - static_cast<double>((now_ / 60 + watchdogPhase_) % 4));
     PutU8(body, 37, 8.0 - static_cast<double>((now_ / 60 + watchdogPhase_ + 2) % 4));
     PutU8(body, 38, eps_.cause);
+    constexpr std::array<double, 6> latchUpDays{17.0, 29.0, 61.0, 45.0, 120.0, 200.0};
     for (int k = 0; k < 6; ++k)
-        PutU16(body, 39 + 2 * k, latchUps_[static_cast<std::size_t>(k)]);
+        PutU16(body, 39 + 2 * k, std::floor(AgeDays() / latchUpDays[static_cast<std::size_t>(k)] + 0.37 * k));
     const std::array<bool, 8> outputs{true,  true,  power_.CameraOn(), true, power_.HeaterOn(),
                                       false, false, power_.GpsOn()};
     for (int k = 0; k < 8; ++k)
@@ -233,17 +256,21 @@ Bytes SatelliteModel::Kind1Beacon() {
     PutU8(body, 59, 2); // maximum power point tracking
     PutLE(body, 60, 4, ClockField(comClockOffset_));
     PutU8(body, 64, contact_.inPass ? 30.0 + rng_.Int(0, 10) : 6.0 + rng_.Int(0, 4));
-    PutU32(body, 65, total_.txCount);
-    PutU32(body, 69, total_.rxCount);
-    PutU32(body, 73, total_.txBytes);
-    PutU32(body, 77, total_.rxBytes);
+    RadioTraffic total = TrafficOver(static_cast<double>(now_ - launch_));
+    total.txCount += 1500.0; // commissioning, before the counters were kept this way
+    total.rxCount += 300.0;
+    const RadioTraffic sinceBoot = TrafficOver(static_cast<double>(now_ - com_.time));
+    PutU32(body, 65, total.txCount);
+    PutU32(body, 69, total.rxCount);
+    PutU32(body, 73, total.txBytes);
+    PutU32(body, 77, total.rxBytes);
     PutU16(body, 81, com_.count);
     PutU32(body, 83, com_.cause);
-    PutU32(body, 87, sinceBoot_.txBytes);
-    PutU32(body, 91, sinceBoot_.rxBytes);
+    PutU32(body, 87, sinceBoot.txBytes);
+    PutU32(body, 91, sinceBoot.rxBytes);
     PutU8(body, 95, 0x07);
-    PutU32(body, 96, sinceBoot_.txCount);
-    PutU32(body, 100, sinceBoot_.rxCount);
+    PutU32(body, 96, sinceBoot.txCount);
+    PutU32(body, 100, sinceBoot.rxCount);
     PutLE(body, 104, 4, ClockField(obcClockOffset_));
     const std::array<bool, 6> obcPower{true, true, power_.GpsOn(), false, true, power_.CameraOn()};
     for (int k = 0; k < 6; ++k)

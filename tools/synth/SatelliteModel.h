@@ -14,10 +14,11 @@ namespace velkor::synth {
 // so the radio and the on-board computer restart with it.
 enum class Subsystem { Eps, Com, Obc };
 
-// Where a ground-station pass stands: outside one, or its progress from acquisition (0) to
-// loss of signal (1).
+// Where a ground-station pass stands: outside one, or inside pass number pass, with its
+// progress from acquisition (0) to loss of signal (1).
 struct Contact {
     bool inPass = false;
+    int pass = -1;
     double progress = 0.0;
 };
 
@@ -42,28 +43,32 @@ private:
         std::uint32_t cause = 0;
         std::int64_t time = 0;
     };
-    // What the radio has done: in total, and since its last boot.
+    // What the radio has done over a stretch of time: a beacon every ten seconds, and a
+    // command heard now and then.
     struct RadioTraffic {
         double txCount = 0, rxCount = 0, txBytes = 0, rxBytes = 0;
     };
+    static RadioTraffic TrafficOver(double seconds);
 
-    void SetLifetimeCounters(std::int64_t startTime);
-    void AdvanceCounters(double dt, const Contact& contact);
+    void SetBootState(std::int64_t startTime);
+    void AdvanceClocks(double dt);
     void RebootCom();
     void RebootObc();
     std::uint32_t NewCause(std::uint32_t old, std::span<const std::uint32_t> causes);
     std::uint32_t ClockField(double offset) const;
+    double AgeDays() const;
     void FinishPayload(Bytes& body, int tailOffset);
 
     SynthRandom rng_;
     PowerModel power_;
     std::int64_t now_;
     Contact contact_;
+    // The lifetime counters are functions of the time since this moment, so that
+    // recordings of different days continue one another.
+    std::int64_t launch_;
     Boot eps_, com_, obc_;
     std::array<std::uint32_t, 4> watchdogCounts_{}; // I2C, ground, CSP #1, CSP #2
-    std::array<std::uint32_t, 6> latchUps_{};
     std::uint32_t obcSoftwareCount_ = 0;
-    RadioTraffic total_, sinceBoot_;
     std::int64_t lastContact_ = 0;
     double epsClockOffset_ = -3.0, comClockOffset_ = -1.0, obcClockOffset_ = 2.0; // seconds
     double lastRssi_ = -104.0, lastRfError_ = 0.0;
