@@ -93,6 +93,20 @@ synth::Bytes Repeat(const synth::Bytes& part, int times) {
     return out;
 }
 
+namespace {
+QtMessageHandler previousHandler = nullptr;
+}
+
+void SilencePlatformNoise() {
+    previousHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains("propagateSizeHints"))
+                return;
+            if (previousHandler)
+                previousHandler(type, context, text);
+        });
+}
+
 QStringList ListingLines(const MainWindow& window) {
     QString text = window.Listing()->toPlainText();
     if (text.endsWith('\n'))

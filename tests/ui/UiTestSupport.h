@@ -78,6 +78,10 @@ synth::Bytes Kind1Frame();
 synth::Bytes Concat(std::initializer_list<synth::Bytes> parts);
 synth::Bytes Repeat(const synth::Bytes& part, int times);
 
+// Drops the offscreen platform's note that it keeps no size hints (every fixed-size
+// window triggers it); every other message goes on to the test log. Call in initTestCase.
+void SilencePlatformNoise();
+
 // Lines of the debug listing box.
 QStringList ListingLines(const MainWindow& window);
 

@@ -1,0 +1,98 @@
+// conf.ini beside the program: the snapshot folder and the snapshot button.
+#include "ui/Configuration.h"
+#include "UiTestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velkor::ui;
+using namespace velkor::ui::testing;
+
+namespace {
+// Stands for the program's folder followed by the separator in the expected values.
+const QString kDefault = "<program folder>/";
+} // namespace
+
+class ConfigurationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SilencePlatformNoise(); }
+
+    void readsTheFileBesideTheProgram_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("imageDirectory");
+        QTest::addColumn<bool>("buttonShown");
+        //                                          file   content image directory  button
+        QTest::newRow("no file") << false << QByteArray() << kDefault << true;
+        QTest::newRow("empty file") << true << QByteArray() << kDefault << true;
+        QTest::newRow("screenshot no") << true << QByteArray("SCREENSHOT=no\r\n") << kDefault << false;
+        QTest::newRow("screenshot Yes, blanks")
+            << true << QByteArray("SCREENSHOT = Yes\r\n") << kDefault << true;
+        QTest::newRow("key in lower case") << true << QByteArray("screenshot=NO\r\n") << kDefault << false;
+        QTest::newRow("other value hides") << true << QByteArray("SCREENSHOT=ja\r\n") << kDefault << false;
+        QTest::newRow("empty value hides") << true << QByteArray("SCREENSHOT=\r\n") << kDefault << false;
+        QTest::newRow("no equals sign") << true << QByteArray("SCREENSHOT\r\n") << kDefault << true;
+        QTest::newRow("NO then YES") << true << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES\r\n") << kDefault
+                                     << true;
+        QTest::newRow("YES then NO") << true << QByteArray("SCREENSHOT=YES\r\nSCREENSHOT=NO\r\n") << kDefault
+                                     << false;
+        QTest::newRow("comment") << true << QByteArray("#SCREENSHOT=NO\r\n") << kDefault << true;
+        QTest::newRow("blank before #") << true << QByteArray(" #SCREENSHOT=NO\r\n") << kDefault << true;
+        QTest::newRow("tab before equals") << true << QByteArray("SCREENSHOT\t=NO\r\n") << kDefault << true;
+        QTest::newRow("unknown key") << true << QByteArray("SCREENSHOTS=NO\r\n") << kDefault << true;
+        QTest::newRow("path keeps letter case")
+            << true << QByteArray("image_path = /home/Ann/My Pics/ \r\n") << "/home/Ann/My Pics/" << true;
+        QTest::newRow("equals sign in value")
+            << true << QByteArray("IMAGE_PATH=/tmp/A=B/\r\n") << "/tmp/A=B/" << true;
+        QTest::newRow("empty path") << true << QByteArray("IMAGE_PATH=\r\n") << "" << true;
+        QTest::newRow("tab stays in value") << true << QByteArray("IMAGE_PATH=\t/x/\r\n") << "\t/x/" << true;
+        QTest::newRow("last path wins")
+            << true << QByteArray("IMAGE_PATH=/a/\r\nIMAGE_PATH=/b/") << "/b/" << true;
+        QTest::newRow("LF line ends")
+            << true << QByteArray("SCREENSHOT=NO\nIMAGE_PATH=/a/\n") << "/a/" << false;
+        QTest::newRow("CR line ends")
+            << true << QByteArray("SCREENSHOT=NO\rIMAGE_PATH=/a/\r") << "/a/" << false;
+        QTest::newRow("no line end at the end")
+            << true << QByteArray("\r\n\r\nSCREENSHOT=NO") << kDefault << false;
+    }
+    void readsTheFileBesideTheProgram() {
+        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, imageDirectory);
+        QFETCH(bool, buttonShown);
+        RecordingFolder programFolder;
+        if (fileExists)
+            programFolder.WriteText("conf.ini", content);
+        const QString expectedDirectory =
+            imageDirectory == kDefault ? programFolder.Folder() + QDir::separator() : imageDirectory;
+
+        const Configuration read = Configuration::ReadConfiguration(programFolder.Folder());
+        QCOMPARE(read.imageDirectory, expectedDirectory);
+        QCOMPARE(read.screenshotShown, buttonShown);
+
+        // The window applies it at start-up.
+        TestWindow window(programFolder.Folder());
+        window->show();
+        QCOMPARE(window->ImageDirectory(), expectedDirectory);
+        QCOMPARE(window->Command1()->isVisible(), buttonShown);
+    }
+
+    void aFolderNamedConfIniKeepsTheDefaults() {
+        RecordingFolder programFolder;
+        QVERIFY(QDir(programFolder.Folder()).mkdir("conf.ini"));
+        const Configuration read = Configuration::ReadConfiguration(programFolder.Folder());
+        QCOMPARE(read.imageDirectory, programFolder.Folder() + "/");
+        QVERIFY(read.screenshotShown);
+    }
+
+    void theProgramFolderGetsOneSeparator() {
+        QCOMPARE(Configuration::Defaults("/opt/velkor").imageDirectory, QString("/opt/velkor/"));
+        QCOMPARE(Configuration::Defaults("/").imageDirectory, QString("/"));
+    }
+};
+
+QTEST_MAIN(ConfigurationTest)
+#include "ConfigurationTest.moc"

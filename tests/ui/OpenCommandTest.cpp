@@ -1,0 +1,283 @@
+// "Open KISS File": the order of the files, cancel, too many files, and every way a load
+// can go wrong, each told in the status line.
+#include "ui/OpenCommand.h"
+#include "UiTestSupport.h"
+#include "ui/ChannelChart.h"
+#include "ui/DebugListingBox.h"
+#include "ui/RecordView.h"
+
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace velkor;
+using namespace velkor::ui;
+using namespace velkor::ui::testing;
+
+namespace {
+
+// Recordings whose first reception time names them: file i starts at 10:00 + i hours.
+QString SynthAt(const RecordingFolder& folder, const QString& name, int hour, int kind0, int kind1) {
+    synth::SynthOptions options;
+    options.kind0Beacons = kind0;
+    options.kind1Beacons = kind1;
+    options.startUnixTime = 1773482400 + (hour - 10) * 3600;
+    return folder.Write(name, synth::MakeRecording(options));
+}
+
+// The hour of a reception time "YYYY-MM-DD HH:MM:SS"; empty for a slot never written.
+QString HourOf(const std::string& rxTime) {
+    return rxTime.size() >= 13 ? QString::fromStdString(rxTime.substr(11, 2)) : QString();
+}
+
+QString FirstRxHour(const MainWindow& window) {
+    return HourOf(window.Store().Kind0Records.Slot(1)->RxTime);
+}
+
+QStringList ListItems(const MainWindow& window) {
+    QStringList items;
+    const auto* list = window.findChild<QListWidget*>("List3");
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+std::string Std(const QString& path) {
+    return path.toStdString();
+}
+
+} // namespace
+
+class OpenCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SilencePlatformNoise(); }
+
+    void filesLoadInTheOrderOfTheirPaths_data() {
+        QTest::addColumn<QStringList>("chosen"); // name:hour, in the dialog's order
+        QTest::addColumn<QStringList>("loaded"); // names in load order
+        //                                 chosen in the dialog                     loaded
+        QTest::newRow("one file") << QStringList{"x.kss:10"} << QStringList{"x.kss"};
+        QTest::newRow("b before a") << QStringList{"b.kss:11", "a.kss:10"} << QStringList{"a.kss", "b.kss"};
+        QTest::newRow("case ignored")
+            << QStringList{"A2.kss:11", "a1.kss:10"} << QStringList{"a1.kss", "A2.kss"};
+        QTest::newRow("three, mixed")
+            << QStringList{"C.kss:12", "b.kss:11", "a.kss:10"} << QStringList{"a.kss", "b.kss", "C.kss"};
+    }
+    void filesLoadInTheOrderOfTheirPaths() {
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, loaded);
+        RecordingFolder folder;
+        QStringList paths;
+        for (const QString& entry : chosen)
+            paths << SynthAt(folder, entry.section(':', 0, 0), entry.section(':', 1).toInt(), 4, 2);
+        TestWindow window(folder.Folder());
+        window.Open(paths);
+
+        QStringList expected;
+        for (const QString& name : loaded)
+            expected << folder.Path(name);
+        QCOMPARE(ListItems(*window.window), expected);
+        QCOMPARE(window->Store().Kind0Records.Count(), 4 * chosen.size());
+        QCOMPARE(window->Store().Kind1Records.Count(), 2 * chosen.size());
+        QCOMPARE(FirstRxHour(*window.window), QString("10")); // the first file's records come first
+        QCOMPARE(HourOf(window->Store().Kind0Records.Slot(5)->RxTime),
+                 chosen.size() > 1 ? QString("11") : QString());
+        QCOMPARE(window->CurrentInputPath(), Std(expected.back()));
+        QCOMPARE(window->StatusLine()->text(), expected.back());
+        // Every file ends with channel 5 selected and the view filled.
+        QCOMPARE(window->View().SelectedChannel(), 5);
+        QVERIFY(window->OptionButton(5)->isChecked());
+        QCOMPARE(window->findChild<QLineEdit*>("Text2")->text(), QString("#1 / %1").arg(4 * chosen.size()));
+        QVERIFY(!window->ValueBox(5)->text().isEmpty());
+    }
+
+    void theListingShowsEveryFrameOnce() {
+        RecordingFolder folder;
+        const QString path =
+            folder.Write("one.kss", Concat({TimestampFrame("2018-12-03 10:20:30Z"), Kind0Frame(7),
+                                            synth::KissFrame(synth::Bytes{0, 1, 2})}));
+        TestWindow window(folder.Folder());
+        window.Open({path});
+        const QStringList lines = ListingLines(*window.window);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("096 | 00 "));
+        QCOMPARE(lines[0].size(), 6 + 3 * 97);
+        QCOMPARE(lines[1], QString("002 | 00 01 02 "));
+        QCOMPARE(window->Listing()->ShownBytes(), window->Dispatcher().DebugListing().size());
+    }
+
+    void aCancelLoadsThePreviousChoiceAgain() {
+        RecordingFolder folder;
+        const QString x = SynthAt(folder, "x.kss", 10, 6, 3);
+        const QString y = SynthAt(folder, "y.kss", 11, 5, 4);
+        TestWindow window(folder.Folder());
+        window.Open({y, x});
+        const QStringList firstListing = ListingLines(*window.window);
+
+        window.picker->Cancel();
+        window->OpenRecordings();
+        QCOMPARE(window->Store().Kind0Records.Count(), 11);
+        QCOMPARE(window->Store().Kind1Records.Count(), 7);
+        QCOMPARE(ListItems(*window.window), (QStringList{x, y}));
+        QCOMPARE(ListingLines(*window.window), firstListing + firstListing);
+        QCOMPARE(window->CurrentInputPath(), Std(y));
+        QVERIFY(!window->ValueBox(5)->text().isEmpty());
+    }
+
+    void aCancelOfTheFirstDialogLoadsNothing() {
+        RecordingFolder folder;
+        TestWindow window(folder.Folder());
+        window->StatusLine()->setText("left from before");
+        window.picker->Cancel();
+        window->OpenRecordings();
+        QCOMPARE(window.picker->Shown(), 1);
+        QCOMPARE(window->Store().Kind0Records.CountText(), std::string("0"));
+        QCOMPARE(window->Store().Kind1Records.Count(), 0);
+        for (int channel = 0; channel < 84; ++channel)
+            QCOMPARE(window->ValueBox(channel)->text(), QString());
+        QCOMPARE(window->StatusLine()->text(), QString("left from before"));
+        QCOMPARE(window->Listing()->toPlainText(), QString());
+        QCOMPARE(window->CurrentInputPath(), std::string());
+    }
+
+    void tooManyFilesShowTheMessageAndLoadNothing() {
+        RecordingFolder folder;
+        const QString earlier = SynthAt(folder, "earlier.kss", 10, 3, 2);
+        TestWindow window(folder.Folder());
+        window.Open({earlier});
+        const int listingLines = ListingLines(*window.window).size();
+
+        window.picker->TooMany();
+        window->OpenRecordings();
+        QCOMPARE(window.messages->messages.size(), std::size_t{1});
+        const RecordedMessages::Message& box = window.messages->messages.front();
+        QCOMPARE(box.title, QString("Velkor24 Telemetry Decoder"));
+        QCOMPARE(box.text, QString::fromUtf8("Es wurden zu viele Dateien ausgew\xc3\xa4hlt!"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(window->Store().Kind0Records.Count(), 0);
+        QCOMPARE(window->Store().Kind1Records.Count(), 0);
+        for (int channel = 0; channel < 84; ++channel)
+            QCOMPARE(window->ValueBox(channel)->text(), QString());
+        QCOMPARE(ListItems(*window.window), QStringList{earlier}); // the choice stays for a cancel
+        QCOMPARE(ListingLines(*window.window).size(), listingLines);
+    }
+
+    void anUnreadableFileIsSkippedAndTold() {
+        RecordingFolder folder;
+        const QString a = SynthAt(folder, "a.kss", 10, 4, 2);
+        const QString missing = folder.Path("b.kss");
+        const QString c = SynthAt(folder, "c.kss", 12, 3, 1);
+        TestWindow window(folder.Folder());
+        window.Open({c, missing, a});
+        QCOMPARE(window->Store().Kind0Records.Count(), 7);
+        QCOMPARE(window->Store().Kind1Records.Count(), 3);
+        QCOMPARE(window->StatusLine()->text(),
+                 missing + ": cannot be read (No such file or directory); skipped");
+        QCOMPARE(window->CurrentInputPath(), Std(c));
+        QCOMPARE(window->findChild<QLineEdit*>("Text2")->text(), QString("#1 / 7"));
+    }
+
+    void aFullTableEndsTheCommandAndIsTold() {
+        RecordingFolder folder;
+        const QString first = SynthAt(folder, "1.kss", 10, 600, 10);
+        const QString second = SynthAt(folder, "2.kss", 11, 600, 10);
+        const QString third = SynthAt(folder, "3.kss", 12, 5, 10);
+        TestWindow window(folder.Folder());
+        window.Open({third, second, first});
+        QCOMPARE(window->Store().Kind0Records.Count(), 1000);
+        QVERIFY(window->Store().Kind1Records.Count() >= 10);
+        QVERIFY(window->Store().Kind1Records.Count() < 20); // the third file never loaded
+        QCOMPARE(window->CurrentInputPath(), Std(second));
+        const QString status = window->StatusLine()->text();
+        QVERIFY2(
+            status.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
+            qPrintable(status));
+        // What was loaded is on view.
+        QCOMPARE(window->findChild<QLineEdit*>("Text2")->text(), QString("#1 / 1000"));
+        QCOMPARE(window->Chart()->RowCount(), 1000);
+    }
+
+    void overLongFramesAreSkippedAndTold() {
+        RecordingFolder folder;
+        const synth::Bytes tooLong = synth::KissFrame(synth::Bytes(600, 0x41));
+        const QString path = folder.Write("long.kss", Concat({TimestampFrame("2026-03-14 10:00:00Z"),
+                                                              Kind0Frame(1), tooLong, Kind0Frame(2)}));
+        TestWindow window(folder.Folder());
+        window.Open({path});
+        QCOMPARE(window->Store().Kind0Records.Count(), 2);
+        QCOMPARE(window->StatusLine()->text(), path + ": 1 frame longer than 513 bytes skipped");
+    }
+
+    void openingAgainRestartsBothTablesFromSlotOne() {
+        RecordingFolder folder;
+        const QString big = SynthAt(folder, "big.kss", 10, 25, 7);
+        const QString small = SynthAt(folder, "small.kss", 14, 3, 2);
+        TestWindow window(folder.Folder());
+        window.Open({big});
+        window.Open({small});
+        QCOMPARE(window->Store().Kind0Records.Count(), 3);
+        QCOMPARE(window->Store().Kind1Records.Count(), 2);
+        QCOMPARE(FirstRxHour(*window.window), QString("14"));
+        // Slot 4 still holds a record of the first load, but it is not one of this load.
+        window->SelectChannel(3);
+        QVERIFY(window->Store().Kind0Records.Slot(4)->Values[3] != 0.0);
+        window->RecordScrollBar()->setMaximum(10);
+        window->RecordScrollBar()->setValue(4);
+        QCOMPARE(window->ValueBox(3)->text(), QString());
+    }
+
+    void theCommandLineAndDroppedFilesOpenAsOneCommand() {
+        RecordingFolder folder;
+        const QString a = SynthAt(folder, "a.kss", 10, 4, 2);
+        const QString b = SynthAt(folder, "b.kss", 11, 3, 1);
+        TestWindow window(folder.Folder());
+        window->OpenPaths({b, a});
+        QCOMPARE(window.picker->Shown(), 0);
+        QCOMPARE(window->Store().Kind0Records.Count(), 7);
+        QCOMPARE(FirstRxHour(*window.window), QString("10"));
+        QCOMPARE(window->CurrentInputPath(), Std(b));
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(b)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.window.get(), &drop);
+        QCOMPARE(window->Store().Kind0Records.Count(), 3);
+        QCOMPARE(FirstRxHour(*window.window), QString("11"));
+        // A later cancel reloads what was dropped.
+        window.picker->Cancel();
+        window->OpenRecordings();
+        QCOMPARE(window->Store().Kind0Records.Count(), 3);
+    }
+
+    void nothingStartsASecondCommandDuringTheLoad() {
+        RecordingFolder folder;
+        const QString a = SynthAt(folder, "a.kss", 10, 4, 2);
+        const QString b = SynthAt(folder, "b.kss", 11, 3, 1);
+        TestWindow window(folder.Folder());
+        QString statusDuringLoad;
+        // Runs when the command lets pending events run before its first file.
+        QTimer::singleShot(0, window.window.get(), [&] {
+            statusDuringLoad = window->StatusLine()->text();
+            window.picker->Confirm({b});
+            window->OpenRecordings();
+        });
+        window.Open({a, b});
+        QCOMPARE(statusDuringLoad, a);
+        QCOMPARE(window.picker->Shown(), 1);
+        QCOMPARE(window->Store().Kind0Records.Count(), 7);
+    }
+};
+
+QTEST_MAIN(OpenCommandTest)
+#include "OpenCommandTest.moc"
