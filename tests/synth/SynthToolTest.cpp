@@ -106,6 +106,29 @@ TEST(SynthTool, AFileThatCannotBeWrittenIsReportedWithExitOne) {
     EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
 }
 
+// The committed samples, with the options scripts/make-samples gives the tool. They match
+// only while the generator's bytes depend on nothing but seed and options: not on the
+// compiler (this runs under g++ and clang), nor the order in which it evaluates arguments.
+struct SampleCase {
+    const char* file;
+    SynthOptions options;
+};
+
+TEST(SynthSamples, AreWhatTheGeneratorMakesOfTheirOptions) {
+    SynthOptions busy = Options(31501, 120, 60, 4, false, "2026-03-15 10:07:40");
+    busy.fillerBytes = 160 * 1024;
+    const SampleCase samples[] = {
+        {"velkor24-2026-03-14-pass1.kss", Options(31401, 60, 30, 1, false, "2026-03-14 10:02:00")},
+        {"velkor24-2026-03-14-pass2.kss", Options(31402, 55, 28, 1, true, "2026-03-14 11:38:30")},
+        {"velkor24-2026-03-15-passes1-4.kss", busy},
+    };
+    for (const SampleCase& sample : samples) {
+        const std::string bytes = ReadFile(std::string(VELKOR_SAMPLES_DIR) + "/" + sample.file);
+        EXPECT_EQ(bytes, AsText(MakeRecording(sample.options)))
+            << sample.file << " differs from the generator's output: run scripts/make-samples";
+    }
+}
+
 TEST(SynthTool, HelpExitsWithZero) {
     const ToolRun run = RunTool("--help");
     EXPECT_EQ(run.exitCode, 0);

@@ -36,10 +36,13 @@ void OtherStations::AppendAddress(Bytes& body, const char* callsign, int ssid, b
 
 Bytes OtherStations::TextFrame() {
     Bytes body{rng_.Chance(0.9) ? std::uint8_t{0x00} : std::uint8_t{0x10}}; // KISS data, port 0 or 1
-    AppendAddress(body, kDestinations[static_cast<std::size_t>(rng_.Int(0, kDestinations.size() - 1))], 0,
-                  false);
-    AppendAddress(body, kStations[static_cast<std::size_t>(rng_.Int(0, kStations.size() - 1))],
-                  static_cast<int>(rng_.Int(0, 15)), true);
+    // One draw per statement: the order in which a call's arguments are evaluated is up to
+    // the compiler, and the bytes must not be.
+    const char* destination = kDestinations[static_cast<std::size_t>(rng_.Int(0, kDestinations.size() - 1))];
+    const char* source = kStations[static_cast<std::size_t>(rng_.Int(0, kStations.size() - 1))];
+    const auto ssid = static_cast<int>(rng_.Int(0, 15));
+    AppendAddress(body, destination, 0, false);
+    AppendAddress(body, source, ssid, true);
     body.push_back(0x03); // UI frame
     body.push_back(0xF0); // no layer 3
     const std::string info = InfoText();
