@@ -25,38 +25,31 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("imageDirectory");
         QTest::addColumn<bool>("buttonShown");
-        //                                          file   content image directory  button
-        QTest::newRow("no file") << false << QByteArray() << kDefault << true;
-        QTest::newRow("empty file") << true << QByteArray() << kDefault << true;
-        QTest::newRow("screenshot no") << true << QByteArray("SCREENSHOT=no\r\n") << kDefault << false;
-        QTest::newRow("screenshot Yes, blanks")
-            << true << QByteArray("SCREENSHOT = Yes\r\n") << kDefault << true;
-        QTest::newRow("key in lower case") << true << QByteArray("screenshot=NO\r\n") << kDefault << false;
-        QTest::newRow("other value hides") << true << QByteArray("SCREENSHOT=ja\r\n") << kDefault << false;
-        QTest::newRow("empty value hides") << true << QByteArray("SCREENSHOT=\r\n") << kDefault << false;
-        QTest::newRow("no equals sign") << true << QByteArray("SCREENSHOT\r\n") << kDefault << true;
-        QTest::newRow("NO then YES") << true << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES\r\n") << kDefault
-                                     << true;
-        QTest::newRow("YES then NO") << true << QByteArray("SCREENSHOT=YES\r\nSCREENSHOT=NO\r\n") << kDefault
-                                     << false;
-        QTest::newRow("comment") << true << QByteArray("#SCREENSHOT=NO\r\n") << kDefault << true;
-        QTest::newRow("blank before #") << true << QByteArray(" #SCREENSHOT=NO\r\n") << kDefault << true;
-        QTest::newRow("tab before equals") << true << QByteArray("SCREENSHOT\t=NO\r\n") << kDefault << true;
-        QTest::newRow("unknown key") << true << QByteArray("SCREENSHOTS=NO\r\n") << kDefault << true;
-        QTest::newRow("path keeps letter case")
-            << true << QByteArray("image_path = /home/Ann/My Pics/ \r\n") << "/home/Ann/My Pics/" << true;
-        QTest::newRow("equals sign in value")
-            << true << QByteArray("IMAGE_PATH=/tmp/A=B/\r\n") << "/tmp/A=B/" << true;
-        QTest::newRow("empty path") << true << QByteArray("IMAGE_PATH=\r\n") << "" << true;
-        QTest::newRow("tab stays in value") << true << QByteArray("IMAGE_PATH=\t/x/\r\n") << "\t/x/" << true;
-        QTest::newRow("last path wins")
-            << true << QByteArray("IMAGE_PATH=/a/\r\nIMAGE_PATH=/b/") << "/b/" << true;
-        QTest::newRow("LF line ends")
-            << true << QByteArray("SCREENSHOT=NO\nIMAGE_PATH=/a/\n") << "/a/" << false;
-        QTest::newRow("CR line ends")
-            << true << QByteArray("SCREENSHOT=NO\rIMAGE_PATH=/a/\r") << "/a/" << false;
-        QTest::newRow("no line end at the end")
-            << true << QByteArray("\r\n\r\nSCREENSHOT=NO") << kDefault << false;
+        // clang-format off
+        //                                          file     content                                               image directory       button
+        QTest::newRow("no file")                 << false << QByteArray()                                        << kDefault             << true;
+        QTest::newRow("empty file")              << true  << QByteArray()                                        << kDefault             << true;
+        QTest::newRow("screenshot no")           << true  << QByteArray("SCREENSHOT=no\r\n")                     << kDefault             << false;
+        QTest::newRow("screenshot Yes, blanks")  << true  << QByteArray("SCREENSHOT = Yes\r\n")                  << kDefault             << true;
+        QTest::newRow("key in lower case")       << true  << QByteArray("screenshot=NO\r\n")                     << kDefault             << false;
+        QTest::newRow("other value hides")       << true  << QByteArray("SCREENSHOT=ja\r\n")                     << kDefault             << false;
+        QTest::newRow("empty value hides")       << true  << QByteArray("SCREENSHOT=\r\n")                       << kDefault             << false;
+        QTest::newRow("no equals sign")          << true  << QByteArray("SCREENSHOT\r\n")                        << kDefault             << true;
+        QTest::newRow("NO then YES")             << true  << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES\r\n")   << kDefault             << true;
+        QTest::newRow("YES then NO")             << true  << QByteArray("SCREENSHOT=YES\r\nSCREENSHOT=NO\r\n")   << kDefault             << false;
+        QTest::newRow("comment")                 << true  << QByteArray("#SCREENSHOT=NO\r\n")                    << kDefault             << true;
+        QTest::newRow("blank before #")          << true  << QByteArray(" #SCREENSHOT=NO\r\n")                   << kDefault             << true;
+        QTest::newRow("tab before equals")       << true  << QByteArray("SCREENSHOT\t=NO\r\n")                   << kDefault             << true;
+        QTest::newRow("unknown key")             << true  << QByteArray("SCREENSHOTS=NO\r\n")                    << kDefault             << true;
+        QTest::newRow("path keeps letter case")  << true  << QByteArray("image_path = /home/Ann/My Pics/ \r\n")  << "/home/Ann/My Pics/" << true;
+        QTest::newRow("equals sign in value")    << true  << QByteArray("IMAGE_PATH=/tmp/A=B/\r\n")              << "/tmp/A=B/"          << true;
+        QTest::newRow("empty path")              << true  << QByteArray("IMAGE_PATH=\r\n")                       << ""                   << true;
+        QTest::newRow("tab stays in value")      << true  << QByteArray("IMAGE_PATH=\t/x/\r\n")                  << "\t/x/"              << true;
+        QTest::newRow("last path wins")          << true  << QByteArray("IMAGE_PATH=/a/\r\nIMAGE_PATH=/b/")       << "/b/"                << true;
+        QTest::newRow("LF line ends")            << true  << QByteArray("SCREENSHOT=NO\nIMAGE_PATH=/a/\n")       << "/a/"                << false;
+        QTest::newRow("CR line ends")            << true  << QByteArray("SCREENSHOT=NO\rIMAGE_PATH=/a/\r")       << "/a/"                << false;
+        QTest::newRow("no line end at the end")  << true  << QByteArray("\r\n\r\nSCREENSHOT=NO")                 << kDefault             << false;
+        // clang-format on
     }
     void readsTheFileBesideTheProgram() {
         QFETCH(bool, fileExists);

@@ -63,13 +63,13 @@ private slots:
     void filesLoadInTheOrderOfTheirPaths_data() {
         QTest::addColumn<QStringList>("chosen"); // name:hour, in the dialog's order
         QTest::addColumn<QStringList>("loaded"); // names in load order
-        //                                 chosen in the dialog                     loaded
-        QTest::newRow("one file") << QStringList{"x.kss:10"} << QStringList{"x.kss"};
-        QTest::newRow("b before a") << QStringList{"b.kss:11", "a.kss:10"} << QStringList{"a.kss", "b.kss"};
-        QTest::newRow("case ignored")
-            << QStringList{"A2.kss:11", "a1.kss:10"} << QStringList{"a1.kss", "A2.kss"};
-        QTest::newRow("three, mixed")
-            << QStringList{"C.kss:12", "b.kss:11", "a.kss:10"} << QStringList{"a.kss", "b.kss", "C.kss"};
+        // clang-format off
+        //                                chosen in the dialog (name:hour)                        load order
+        QTest::newRow("one file")     << QStringList{"x.kss:10"}                              << QStringList{"x.kss"};
+        QTest::newRow("b before a")   << QStringList{"b.kss:11", "a.kss:10"}                  << QStringList{"a.kss", "b.kss"};
+        QTest::newRow("case ignored") << QStringList{"A2.kss:11", "a1.kss:10"}                << QStringList{"a1.kss", "A2.kss"};
+        QTest::newRow("three, mixed") << QStringList{"C.kss:12", "b.kss:11", "a.kss:10"}      << QStringList{"a.kss", "b.kss", "C.kss"};
+        // clang-format on
     }
     void filesLoadInTheOrderOfTheirPaths() {
         QFETCH(QStringList, chosen);

@@ -67,55 +67,33 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("measuredFrom");
         QTest::addColumn<QRect>("place");
-        //                   control          measured from   left   top   width  height
-        QTest::newRow("SSTab1") << "SSTab1"
-                                << "ClientArea" << Twips(120, 120, 10575, 4335);
-        QTest::newRow("Option1(0)") << "Option1(0)"
-                                    << "SSTab1" << Twips(120, 480, 1935, 255);
-        QTest::newRow("Text1(0)") << "Text1(0)"
-                                  << "SSTab1" << Twips(2160, 480, 735, 285);
-        QTest::newRow("Label2(0)") << "Label2(0)"
-                                   << "SSTab1" << Twips(3000, 480, 375, 255);
-        QTest::newRow("Option1(5)") << "Option1(5)"
-                                    << "SSTab1" << Twips(7080, 720, 1935, 255);
-        QTest::newRow("Text1(35)") << "Text1(35)"
-                                   << "SSTab1" << Twips(9120, 3600, 735, 285);
-        QTest::newRow("Option1(44)") << "Option1(44)"
-                                     << "SSTab1" << Twips(120, 3120, 1935, 255);
-        QTest::newRow("Option1(41)") << "Option1(41)"
-                                     << "SSTab1" << Twips(120, 480, 1935, 255);
-        QTest::newRow("Label2(83)") << "Label2(83)"
-                                    << "SSTab1" << Twips(9960, 3600, 375, 255);
-        QTest::newRow("Label4") << "Label4"
-                                << "SSTab1" << Twips(360, 3960, 3375, 255);
-        QTest::newRow("Label5") << "Label5"
-                                << "SSTab1" << Twips(3840, 3960, 3255, 255);
-        QTest::newRow("Label6") << "Label6"
-                                << "SSTab1" << Twips(7320, 3960, 3135, 255);
-        QTest::newRow("Label9") << "Label9"
-                                << "SSTab1" << Twips(7320, 3960, 3135, 255);
-        QTest::newRow("Text5") << "Text5"
-                               << "SSTab1" << Twips(120, 480, 10335, 5055);
-        QTest::newRow("Label3") << "Label3"
-                                << "ClientArea" << Twips(120, 4560, 5535, 255);
-        QTest::newRow("Label10") << "Label10"
-                                 << "ClientArea" << Twips(7440, 4560, 3135, 255);
-        QTest::newRow("Frame1") << "Frame1"
-                                << "ClientArea" << Twips(120, 4920, 10575, 4695);
-        QTest::newRow("MSChart1") << "MSChart1"
-                                  << "Frame1" << Twips(120, 240, 10335, 4335);
-        QTest::newRow("Check1") << "Check1"
-                                << "Frame1" << Twips(10080, 4320, 375, 255);
-        QTest::newRow("Command1") << "Command1"
-                                  << "ClientArea" << Twips(120, 9720, 495, 315);
-        QTest::newRow("Text4") << "Text4"
-                               << "ClientArea" << Twips(720, 9720, 7215, 285);
-        QTest::newRow("Text2") << "Text2"
-                               << "ClientArea" << Twips(8280, 9720, 1095, 285);
-        QTest::newRow("HScroll1") << "HScroll1"
-                                  << "ClientArea" << Twips(9480, 9720, 1215, 375);
-        QTest::newRow("Picture2") << "Picture2"
-                                  << "ClientArea" << Twips(0, 0, 10800, 10185);
+        // clang-format off
+        //                           control           measured from    left   top    width  height (twips)
+        QTest::newRow("SSTab1")       << "SSTab1"       << "ClientArea"  << Twips(  120,   120, 10575,  4335);
+        QTest::newRow("Option1(0)")   << "Option1(0)"   << "SSTab1"      << Twips(  120,   480,  1935,   255);
+        QTest::newRow("Text1(0)")     << "Text1(0)"     << "SSTab1"      << Twips( 2160,   480,   735,   285);
+        QTest::newRow("Label2(0)")    << "Label2(0)"    << "SSTab1"      << Twips( 3000,   480,   375,   255);
+        QTest::newRow("Option1(5)")   << "Option1(5)"   << "SSTab1"      << Twips( 7080,   720,  1935,   255);
+        QTest::newRow("Text1(35)")    << "Text1(35)"    << "SSTab1"      << Twips( 9120,  3600,   735,   285);
+        QTest::newRow("Option1(44)")  << "Option1(44)"  << "SSTab1"      << Twips(  120,  3120,  1935,   255);
+        QTest::newRow("Option1(41)")  << "Option1(41)"  << "SSTab1"      << Twips(  120,   480,  1935,   255);
+        QTest::newRow("Label2(83)")   << "Label2(83)"   << "SSTab1"      << Twips( 9960,  3600,   375,   255);
+        QTest::newRow("Label4")       << "Label4"       << "SSTab1"      << Twips(  360,  3960,  3375,   255);
+        QTest::newRow("Label5")       << "Label5"       << "SSTab1"      << Twips( 3840,  3960,  3255,   255);
+        QTest::newRow("Label6")       << "Label6"       << "SSTab1"      << Twips( 7320,  3960,  3135,   255);
+        QTest::newRow("Label9")       << "Label9"       << "SSTab1"      << Twips( 7320,  3960,  3135,   255);
+        QTest::newRow("Text5")        << "Text5"        << "SSTab1"      << Twips(  120,   480, 10335,  5055);
+        QTest::newRow("Label3")       << "Label3"       << "ClientArea"  << Twips(  120,  4560,  5535,   255);
+        QTest::newRow("Label10")      << "Label10"      << "ClientArea"  << Twips( 7440,  4560,  3135,   255);
+        QTest::newRow("Frame1")       << "Frame1"       << "ClientArea"  << Twips(  120,  4920, 10575,  4695);
+        QTest::newRow("MSChart1")     << "MSChart1"     << "Frame1"      << Twips(  120,   240, 10335,  4335);
+        QTest::newRow("Check1")       << "Check1"       << "Frame1"      << Twips(10080,  4320,   375,   255);
+        QTest::newRow("Command1")     << "Command1"     << "ClientArea"  << Twips(  120,  9720,   495,   315);
+        QTest::newRow("Text4")        << "Text4"        << "ClientArea"  << Twips(  720,  9720,  7215,   285);
+        QTest::newRow("Text2")        << "Text2"        << "ClientArea"  << Twips( 8280,  9720,  1095,   285);
+        QTest::newRow("HScroll1")     << "HScroll1"     << "ClientArea"  << Twips( 9480,  9720,  1215,   375);
+        QTest::newRow("Picture2")     << "Picture2"     << "ClientArea"  << Twips(    0,     0, 10800, 10185);
+        // clang-format on
     }
     void controlsStandAtTheirPlaces() {
         QFETCH(QString, name);
@@ -133,16 +111,18 @@ private slots:
     void channelsStandOnTheirPages_data() {
         QTest::addColumn<int>("channel");
         QTest::addColumn<int>("page");
-        //                          channel  page
-        QTest::newRow("0") << 0 << 0;
-        QTest::newRow("35") << 35 << 0;
-        QTest::newRow("36") << 36 << 0;
-        QTest::newRow("40") << 40 << 0;
-        QTest::newRow("44") << 44 << 0;
-        QTest::newRow("41") << 41 << 1;
-        QTest::newRow("43") << 43 << 1;
-        QTest::newRow("45") << 45 << 1;
-        QTest::newRow("83") << 83 << 1;
+        // clang-format off
+        //                   channel  page
+        QTest::newRow("0")   <<  0 << 0;
+        QTest::newRow("35")  << 35 << 0;
+        QTest::newRow("36")  << 36 << 0;
+        QTest::newRow("40")  << 40 << 0;
+        QTest::newRow("44")  << 44 << 0;
+        QTest::newRow("41")  << 41 << 1;
+        QTest::newRow("43")  << 43 << 1;
+        QTest::newRow("45")  << 45 << 1;
+        QTest::newRow("83")  << 83 << 1;
+        // clang-format on
     }
     void channelsStandOnTheirPages() {
         QFETCH(int, channel);
