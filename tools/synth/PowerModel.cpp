@@ -129,6 +129,22 @@ void PowerModel::SwitchLoads() {
 
 PowerSample PowerModel::Sample(bool transmitting) {
     PowerSample s;
+    const double pvMilliwatts = SamplePanels(s);
+    SampleOutputs(s, transmitting);
+    SampleBattery(s, pvMilliwatts);
+    s.obcCurrent = {
+        84.0 + rng_.Normal(3.0), 21.0 + rng_.Normal(1.5),    gpsOn_ ? 62.0 + rng_.Normal(3.0) : 0.0,
+        12.0 + rng_.Normal(1.0), std::abs(rng_.Normal(0.5)), 5.0 + rng_.Normal(0.6)};
+    for (std::size_t i = 0; i < s.epsTemp.size(); ++i)
+        s.epsTemp[i] = epsTemp_[i] + rng_.Normal(0.3);
+    s.comTemp = {comTemp_[0] + (transmitting ? 2.5 : 0.0) + rng_.Normal(0.15),
+                 comTemp_[1] + rng_.Normal(0.15)};
+    s.obcTemp = {obcTemp_[0] + rng_.Normal(0.1), obcTemp_[1] + rng_.Normal(0.1)};
+    return s;
+}
+
+// Fills the panels' voltages and currents; returns the power they deliver, in mW.
+double PowerModel::SamplePanels(PowerSample& s) {
     const double illumination = Illumination(now_);
     double pvMilliwatts = 0.0;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -142,6 +158,12 @@ PowerSample PowerModel::Sample(bool transmitting) {
         }
         pvMilliwatts += s.pvVolt[k] * s.pvCurrent[k] / 1000.0;
     }
+    return pvMilliwatts;
+}
+
+// The seven outputs: OBC and radio on 3.3 V (the radio draws most while it sends), camera,
+// attitude control and battery heater on 5 V, two spare outputs.
+void PowerModel::SampleOutputs(PowerSample& s, bool transmitting) {
     const double adcs = 105.0 + 45.0 * std::abs(std::sin(4.0 * kPi * (now_ - kOrbitEpoch) / kTumbleSeconds));
     s.outputCurrent = {92.0 + (gpsOn_ ? 35.0 : 0.0) + rng_.Normal(4.0),
                        transmitting ? 560.0 + rng_.Normal(12.0) : 64.0 + rng_.Normal(3.0),
@@ -150,6 +172,11 @@ PowerSample PowerModel::Sample(bool transmitting) {
                        heaterOn_ ? 240.0 + rng_.Normal(5.0) : 0.0,
                        std::abs(rng_.Normal(0.7)),
                        std::abs(rng_.Normal(0.7))};
+}
+
+// Battery current in or out is what the panels give less what the outputs take, both seen
+// from the battery's side of the converters.
+void PowerModel::SampleBattery(PowerSample& s, double pvMilliwatts) {
     const auto& out = s.outputCurrent;
     const double volt = BatteryVolt(stateOfCharge_, netCurrent_);
     const double load = (3.3 * (out[0] + out[1] + out[5] + out[6]) + 5.0 * (out[2] + out[3] + out[4])) /
@@ -168,15 +195,6 @@ PowerSample PowerModel::Sample(bool transmitting) {
     s.batteryOut = std::max(0.0, -net);
     s.batteryVolt = BatteryVolt(stateOfCharge_, net) + rng_.Normal(5.0);
     s.batteryMode = s.batteryVolt < 7000.0 ? 1 : s.batteryVolt < 7400.0 ? 2 : stateOfCharge_ >= 0.98 ? 4 : 3;
-    s.obcCurrent = {
-        84.0 + rng_.Normal(3.0), 21.0 + rng_.Normal(1.5),    gpsOn_ ? 62.0 + rng_.Normal(3.0) : 0.0,
-        12.0 + rng_.Normal(1.0), std::abs(rng_.Normal(0.5)), 5.0 + rng_.Normal(0.6)};
-    for (std::size_t i = 0; i < s.epsTemp.size(); ++i)
-        s.epsTemp[i] = epsTemp_[i] + rng_.Normal(0.3);
-    s.comTemp = {comTemp_[0] + (transmitting ? 2.5 : 0.0) + rng_.Normal(0.15),
-                 comTemp_[1] + rng_.Normal(0.15)};
-    s.obcTemp = {obcTemp_[0] + rng_.Normal(0.1), obcTemp_[1] + rng_.Normal(0.1)};
-    return s;
 }
 
 } // namespace velkor::synth

@@ -50,6 +50,9 @@ private:
     double MeanLoadCurrent(double batteryVolt, bool inPass) const;
     double ChargeCurrent(double t, double batteryVolt) const;
     void Step(double dt, bool inPass);
+    double SamplePanels(PowerSample& s);
+    void SampleOutputs(PowerSample& s, bool transmitting);
+    void SampleBattery(PowerSample& s, double pvMilliwatts);
     void SwitchLoads();
 
     SynthRandom rng_;

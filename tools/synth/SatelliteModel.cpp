@@ -237,6 +237,15 @@ Bytes SatelliteModel::Kind1Beacon() {
     Bytes body = velkor::synth::Kind1Body();
     for (int i = 0; i < 4; ++i)
         PutLE(body, i, 1, kKind1Header[static_cast<std::size_t>(i)]);
+    PutKind1Eps(body);
+    PutKind1Com(body);
+    PutKind1Obc(body);
+    FinishPayload(body, 127);
+    return body;
+}
+
+// Payload bytes 4 to 59: the power system's clock, watchdogs, boots, latch-ups and outputs.
+void SatelliteModel::PutKind1Eps(Bytes& body) const {
     PutLE(body, 4, 4, (ClockField(epsClockOffset_) & ~0xFFu) | 1u);
     PutU32(body, 8, 600.0 - static_cast<double>((now_ + watchdogPhase_) % 120)); // pinged every two minutes
     PutU32(body, 12, std::max(0.0, kGroundWatchdog - static_cast<double>(now_ - lastContact_)));
@@ -254,6 +263,10 @@ Bytes SatelliteModel::Kind1Beacon() {
     for (int k = 0; k < 8; ++k)
         PutU8(body, 51 + k, outputs[static_cast<std::size_t>(k)] ? 1 : 0);
     PutU8(body, 59, 2); // maximum power point tracking
+}
+
+// Payload bytes 60 to 103: the radio's clock, duty, traffic in total and since its boot.
+void SatelliteModel::PutKind1Com(Bytes& body) {
     PutLE(body, 60, 4, ClockField(comClockOffset_));
     PutU8(body, 64, contact_.inPass ? 30.0 + rng_.Int(0, 10) : 6.0 + rng_.Int(0, 4));
     RadioTraffic total = TrafficOver(static_cast<double>(now_ - launch_));
@@ -271,6 +284,10 @@ Bytes SatelliteModel::Kind1Beacon() {
     PutU8(body, 95, 0x07);
     PutU32(body, 96, sinceBoot.txCount);
     PutU32(body, 100, sinceBoot.rxCount);
+}
+
+// Payload bytes 104 to 126: the on-board computer's clock, power switches, boots and uptime.
+void SatelliteModel::PutKind1Obc(Bytes& body) const {
     PutLE(body, 104, 4, ClockField(obcClockOffset_));
     const std::array<bool, 6> obcPower{true, true, power_.GpsOn(), false, true, power_.CameraOn()};
     for (int k = 0; k < 6; ++k)
@@ -280,8 +297,6 @@ Bytes SatelliteModel::Kind1Beacon() {
     PutU16(body, 117, obc_.count);
     PutU32(body, 119, obc_.cause);
     PutU32(body, 123, static_cast<double>(now_ - obc_.time)); // uptime in seconds
-    FinishPayload(body, 127);
-    return body;
 }
 
 } // namespace velkor::synth

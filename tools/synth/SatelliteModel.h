@@ -57,6 +57,9 @@ private:
     std::uint32_t NewCause(std::uint32_t old, std::span<const std::uint32_t> causes);
     std::uint32_t ClockField(double offset) const;
     double AgeDays() const;
+    void PutKind1Eps(Bytes& body) const;
+    void PutKind1Com(Bytes& body);
+    void PutKind1Obc(Bytes& body) const;
     void FinishPayload(Bytes& body, int tailOffset);
 
     SynthRandom rng_;

@@ -1,5 +1,7 @@
 #include "SynthRecording.h"
 
+#include "SynthTime.h"
+
 namespace velkor::synth {
 namespace {
 constexpr std::uint8_t FEND = 0xC0, FESC = 0xDB, TFEND = 0xDC, TFESC = 0xDD;
@@ -33,6 +35,10 @@ Bytes TimestampBody(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
         body[i + 1] = static_cast<std::uint8_t>(text[i]);
     return body;
+}
+
+void AppendTimestampFrame(Bytes& out, std::int64_t unixTime) {
+    AppendKissFrame(out, TimestampBody(UtcText(unixTime) + "Z"));
 }
 
 Bytes Kind0Body() {

@@ -1,10 +1,9 @@
 #include "SynthRecording.h"
 
-#include "OtherStations.h"
+#include "FillerStream.h"
 #include "PassPlan.h"
 #include "ReceiverNoise.h"
 #include "SatelliteModel.h"
-#include "SynthTime.h"
 
 #include <algorithm>
 
@@ -29,10 +28,6 @@ SynthOptions Sanitized(SynthOptions options) {
     return options;
 }
 
-void AppendTimestamp(Bytes& out, std::int64_t time) {
-    AppendKissFrame(out, TimestampBody(UtcText(time) + "Z"));
-}
-
 std::vector<TimedChunk> HearSatellite(const SynthOptions& options, const PassPlan& plan) {
     SatelliteModel satellite(options.seed, options.startUnixTime);
     ReceiverNoise noise(SynthRandom::StreamSeed(options.seed, 3));
@@ -46,46 +41,13 @@ std::vector<TimedChunk> HearSatellite(const SynthOptions& options, const PassPla
         TimedChunk chunk{event.time, {}};
         if (options.noise)
             noise.MaybeAppendBurst(chunk.bytes);
-        AppendTimestamp(chunk.bytes, event.time);
+        AppendTimestampFrame(chunk.bytes, event.time);
         AppendKissFrame(chunk.bytes, event.kind == PlannedEvent::Kind::Kind0Beacon ? satellite.Kind0Beacon()
                                                                                    : satellite.Kind1Beacon());
         chunks.push_back(std::move(chunk));
     }
     return chunks;
 }
-
-// Other stations' frames, spread evenly in time over the recording, each after its own
-// timestamp frame, until budget bytes of them were written.
-class FillerStream {
-public:
-    FillerStream(const SynthOptions& options, std::int64_t start, std::int64_t end, std::uint64_t budget)
-        : stations_(SynthRandom::StreamSeed(options.seed, 4))
-        , start_(start)
-        , span_(std::max<std::int64_t>(end - start, 1))
-        , budget_(budget) {}
-
-    // Writes the frames heard up to time t.
-    void WriteUntil(Bytes& out, std::int64_t t) {
-        while (written_ < budget_) {
-            const auto time = start_ + static_cast<std::int64_t>(static_cast<double>(span_) *
-                                                                 static_cast<double>(written_) /
-                                                                 static_cast<double>(budget_));
-            if (time > t)
-                return;
-            const std::size_t before = out.size();
-            AppendTimestamp(out, time);
-            AppendKissFrame(out, stations_.NextFrame());
-            written_ += out.size() - before;
-        }
-    }
-
-private:
-    OtherStations stations_;
-    std::int64_t start_;
-    std::int64_t span_;
-    std::uint64_t budget_;
-    std::uint64_t written_ = 0;
-};
 
 } // namespace
 
@@ -101,7 +63,7 @@ Bytes MakeRecording(const SynthOptions& requested) {
     for (const TimedChunk& chunk : chunks)
         own += chunk.bytes.size();
     const std::uint64_t budget = options.fillerBytes > own ? options.fillerBytes - own : 0;
-    FillerStream filler(options, plan.start, plan.end, budget);
+    FillerStream filler(SynthRandom::StreamSeed(options.seed, 4), plan.start, plan.end, budget);
 
     Bytes out;
     out.reserve(static_cast<std::size_t>(own + budget + 512));

@@ -43,6 +43,9 @@ void AppendKissFrame(Bytes& out, std::span<const std::uint8_t> body);
 Bytes KissFrame(std::span<const std::uint8_t> body);
 // The body of a text timestamp frame: command byte 9, then the text.
 Bytes TimestampBody(std::string_view text);
+// A whole timestamp frame for a reception time in seconds since 1970 (UTC), as ground
+// stations write it: the text "YYYY-MM-DD HH:MM:SSZ".
+void AppendTimestampFrame(Bytes& out, std::int64_t unixTime);
 // Bodies of beacons: command byte 0, then a payload of 96 (kind 0) or 136 (kind 1) bytes of
 // zeros whose byte 4 is the kind; callers poke their fields in with PutLE.
 Bytes Kind0Body();
