@@ -36,7 +36,8 @@ std::string FixedTwoDecimalsText(double value, char decimalSeparator) {
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     std::string text = WithSeparator(buffer.data(), result.ptr, decimalSeparator);
     // A tiny negative value rounds to zero; zero has no sign in a table.
-    if (text.size() == 5 && text[0] == '-' && text.compare(1, std::string::npos, "0" + std::string(1, decimalSeparator) + "00") == 0)
+    const std::string negativeZero{'-', '0', decimalSeparator, '0', '0'};
+    if (text == negativeZero)
         text.erase(0, 1);
     return text;
 }
