@@ -22,12 +22,18 @@ bool RecordTicker::ShowsAllRecords(const QCPRange& range) const {
 }
 
 int RecordTicker::AutomaticStep(const QCPRange& range) const {
-    const double pixels = axis_ ? axis_->axisRect()->width() : 0.0;
-    if (pixels <= 0.0 || range.size() <= 0.0)
+    // The ticks are made before the layout settles: the axis is as wide as at the last
+    // drawing, which differs from this one's by the width of the value labels at most.
+    // A pixel of slack covers that; before any layout the whole plot's width stands in.
+    constexpr double kSlack = 1.0;
+    double pixels = axis_ ? axis_->axisRect()->width() : 0.0;
+    if (pixels <= 1.0 && axis_)
+        pixels = axis_->parentPlot()->viewport().width();
+    if (pixels <= 1.0 || range.size() <= 0.0)
         return 1;
     const double pixelsPerRecord = pixels / range.size();
     for (const int step : std::array{1, 2, 5, 10, 20, 50, 100, 200, 500}) {
-        if (step * pixelsPerRecord >= labelSpacing_)
+        if (step * pixelsPerRecord >= labelSpacing_ + kSlack)
             return step;
     }
     return 1000;
