@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
 #include "ui/DebugListingBox.h"
+#include "ui/FileDialogPicker.h"
 #include "ui/RecordView.h"
 
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
@@ -112,6 +114,48 @@ private slots:
         QCOMPARE(lines[0].size(), 6 + 3 * 97);
         QCOMPARE(lines[1], QString("002 | 00 01 02 "));
         QCOMPARE(window->Listing()->ShownBytes(), window->Dispatcher().DebugListing().size());
+    }
+
+    void theListingIsAppendedNeverRebuilt() {
+        RecordingFolder folder;
+        const QString path =
+            folder.Write("two.kss", Concat({Kind0Frame(1), synth::KissFrame(synth::Bytes{7, 8})}));
+        TestWindow window(folder.Folder());
+        window.Open({path});
+        // The box is not read-only: what the user typed stays where it is.
+        QTextCursor cursor(window->Listing()->document());
+        cursor.insertText("note: ");
+        window.picker->Cancel();
+        window->OpenRecordings();
+        const QStringList lines = ListingLines(*window.window);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith("note: 096 | 00 "));
+        QCOMPARE(lines[1], QString("001 | 07 08 "));
+        QCOMPARE(lines[3], QString("001 | 07 08 "));
+        QVERIFY(!window->Listing()->toPlainText().contains('\r'));
+    }
+
+    void theDialogsFileNameTextHoldsAtMost2048Characters_data() {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<bool>("fits");
+        const QString folder = "/data/" + QString(36, 'f'); // 42 characters
+        const QString name = QString(96, 'n') + ".kss";     // 100 characters
+        QStringList twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty << folder + "/" + QString::number(i % 10) + name.mid(1);
+        // clang-format off
+        //                                     chosen paths                                        fits
+        QTest::newRow("one of 2048")       << QStringList{"/" + QString(2047, 'p')}              << true;
+        QTest::newRow("one of 2049")       << QStringList{"/" + QString(2048, 'p')}              << false;
+        QTest::newRow("twenty: 2062")      << twenty                                             << false; // 42 + 20 * 101
+        QTest::newRow("nineteen: 1961")    << twenty.mid(1)                                      << true;
+        QTest::newRow("two short")         << QStringList{"/a/x.kss", "/a/y.kss"}                << true;
+        // clang-format on
+    }
+    void theDialogsFileNameTextHoldsAtMost2048Characters() {
+        QFETCH(QStringList, chosen);
+        QFETCH(bool, fits);
+        QCOMPARE(FileDialogPicker::FitsFileNameText(chosen), fits);
     }
 
     void aCancelLoadsThePreviousChoiceAgain() {
