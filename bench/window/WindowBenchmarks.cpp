@@ -1,0 +1,165 @@
+// The main window's commands as the user meets them, offscreen: the whole open command,
+// a channel selection with its chart of 1000 bars, one step of the scroll bar, and the
+// open command on a 20 MB recording of a busy, noisy channel.
+#include "SynthRecording.h"
+#include "ui/ChannelChart.h"
+#include "ui/DebugListingBox.h"
+#include "ui/MainWindow.h"
+#include "ui/RecordingPicker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdlib>
+#include <memory>
+
+using velkor::ui::MainWindow;
+
+namespace {
+
+// The recordings, written once per run.
+class Recordings {
+public:
+    static const Recordings& Get() {
+        static const Recordings recordings;
+        return recordings;
+    }
+    QString busy;  // 1000 beacons of each kind
+    QString noisy; // the same among other stations' frames and receiver noise, about 20 MB
+
+private:
+    Recordings() {
+        velkor::synth::SynthOptions options;
+        options.kind0Beacons = 1000;
+        options.kind1Beacons = 1000;
+        options.passes = 8;
+        busy = Write("busy.kss", velkor::synth::MakeRecording(options));
+        options.noise = true;
+        options.fillerBytes = 20'000'000;
+        noisy = Write("noisy-20mb.kss", velkor::synth::MakeRecording(options));
+    }
+    QString Write(const QString& name, const velkor::synth::Bytes& content) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(content.data()), static_cast<qint64>(content.size())) !=
+                static_cast<qint64>(content.size()))
+            std::abort();
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+// A window as the program opens it: shown, nothing loaded.
+std::unique_ptr<MainWindow> NewWindow() {
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// Lets the pending chart drawing and repaints run, as the event loop would right after
+// the handler.
+void Settle() {
+    QApplication::processEvents();
+}
+
+void OpenBenchmark(benchmark::State& state, const QString& path) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = NewWindow();
+        state.ResumeTiming();
+        window->OpenPaths({path});
+        Settle();
+        state.PauseTiming();
+        if (window->Store().Kind0Records.Count() != 1000 || window->Listing()->ShownBytes() == 0)
+            state.SkipWithError("the recording did not load whole");
+        state.counters["listing_lines"] = window->Listing()->document()->blockCount() - 1;
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+
+void BM_OpenCommand_1000x1000(benchmark::State& state) {
+    OpenBenchmark(state, Recordings::Get().busy);
+}
+
+void BM_OpenCommand_20MBNoisy(benchmark::State& state) {
+    OpenBenchmark(state, Recordings::Get().noisy);
+}
+
+// Counts the chart's full drawings and its repaints on the screen.
+class DrawingCounter : public QObject {
+public:
+    explicit DrawingCounter(velkor::ui::ChannelChart* chart) {
+        connect(chart, &QCustomPlot::afterReplot, this, [this] { ++replots; });
+        chart->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int replots = 0;
+    int paints = 0;
+};
+
+void BM_SelectChannel_1000Bars(benchmark::State& state) {
+    auto window = NewWindow();
+    window->OpenPaths({Recordings::Get().busy});
+    Settle();
+    const DrawingCounter counter(window->Chart());
+    int channel = 3;
+    for (auto _ : state) {
+        channel = channel == 3 ? 5 : 3; // a new channel every time, both with 1000 records
+        window->SelectChannel(channel);
+        Settle();
+    }
+    if (window->Chart()->RowCount() != 1000)
+        state.SkipWithError("the chart does not hold 1000 records");
+    // Each selection must reach the screen: one full drawing and one repaint.
+    state.counters["replots"] = benchmark::Counter(counter.replots, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+void BM_ScrollStep(benchmark::State& state) {
+    auto window = NewWindow();
+    window->OpenPaths({Recordings::Get().busy});
+    Settle();
+    QScrollBar* bar = window->RecordScrollBar();
+    const DrawingCounter counter(window->Chart());
+    for (auto _ : state) {
+        bar->triggerAction(bar->value() < bar->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                         : QAbstractSlider::SliderToMinimum);
+        Settle();
+    }
+    // A step moves the mark on the chart without drawing the bars again.
+    state.counters["replots"] = benchmark::Counter(counter.replots, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenCommand_1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectChannel_1000Bars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCommand_20MBNoisy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv) {
+    // The window is measured without a desktop.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Recordings::Get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
