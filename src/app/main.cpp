@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
@@ -15,7 +16,10 @@ int main(int argc, char* argv[]) {
     window.show();
 
     // Recordings named on the command line open as one open command, once the window is up.
-    const QStringList recordings = QApplication::arguments().mid(1);
+    // Named as given, but shown and remembered as full paths.
+    QStringList recordings;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        recordings << QFileInfo(argument).absoluteFilePath();
     if (!recordings.isEmpty())
         QTimer::singleShot(0, &window, [&window, recordings] { window.OpenPaths(recordings); });
     return QApplication::exec();

@@ -107,8 +107,12 @@ void MainWindow::BuildClientArea() {
     tabs_ = new TelemetryTabs(clientArea_);
     grid_ = std::make_unique<ChannelGrid>(*tabs_);
     listing_ = new DebugListingBox;
-    // Taller than the page: the tab control's lower edge cuts off the box's bottom.
-    tabs_->Place(listing_, TelemetryTabs::Debug, TwipsRect(120, 480, 10335, 5055));
+    // The layout makes the box taller than the page, so that the tab control's lower edge
+    // would cut off its horizontal scroll bar and the last lines: it ends above the page's
+    // lower edge instead, with the margin the box keeps on its left.
+    QRect listingPlace = TwipsRect(120, 480, 10335, 5055);
+    listingPlace.setBottom(std::min(listingPlace.bottom(), tabs_->PageArea().bottom() - Px(120)));
+    tabs_->Place(listing_, TelemetryTabs::Debug, listingPlace);
 
     label3_ = MakeLabel(clientArea_, "Label3", TwipsRect(120, 4560, 5535, 255));
     label3_->setFont(WindowLook::BoldFont());

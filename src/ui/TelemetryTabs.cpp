@@ -22,11 +22,11 @@ TelemetryTabs::TelemetryTabs(QWidget* parent)
     setCurrentIndex(Telemetry0);
 }
 
-QPoint TelemetryTabs::PageOrigin() const {
+QRect TelemetryTabs::PageArea() const {
     QStyleOptionTabWidgetFrame option;
     initStyleOption(&option);
     option.rect = QRect(QPoint(0, 0), size());
-    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
 }
 
 void TelemetryTabs::Place(QWidget* child, Page page, const QRect& placeInTab) const {

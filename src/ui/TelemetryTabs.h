@@ -21,8 +21,9 @@ public:
     // Puts child on page at a place (pixels, see TwipsRect) measured from the tab control's
     // top-left corner.
     void Place(QWidget* child, Page page, const QRect& placeInTab) const;
-    // Where the pages' top-left corner lies in the tab control, in pixels.
-    QPoint PageOrigin() const;
+    // Where the pages lie in the tab control, in pixels.
+    QRect PageArea() const;
+    QPoint PageOrigin() const { return PageArea().topLeft(); }
 
 private:
     std::array<QWidget*, 3> pages_{};

@@ -82,7 +82,6 @@ private slots:
         QTest::newRow("Label5")       << "Label5"       << "SSTab1"      << Twips( 3840,  3960,  3255,   255);
         QTest::newRow("Label6")       << "Label6"       << "SSTab1"      << Twips( 7320,  3960,  3135,   255);
         QTest::newRow("Label9")       << "Label9"       << "SSTab1"      << Twips( 7320,  3960,  3135,   255);
-        QTest::newRow("Text5")        << "Text5"        << "SSTab1"      << Twips(  120,   480, 10335,  5055);
         QTest::newRow("Label3")       << "Label3"       << "ClientArea"  << Twips(  120,  4560,  5535,   255);
         QTest::newRow("Label10")      << "Label10"      << "ClientArea"  << Twips( 7440,  4560,  3135,   255);
         QTest::newRow("Frame1")       << "Frame1"       << "ClientArea"  << Twips(  120,  4920, 10575,  4695);
@@ -106,6 +105,22 @@ private slots:
         QVERIFY(widget);
         QVERIFY(ancestor);
         QCOMPARE(PlaceIn(widget, ancestor), place);
+    }
+
+    void theListingEndsAboveThePagesLowerEdge() {
+        // Drawn taller than its page, the box would lose its horizontal scroll bar under the
+        // tab control's edge: it keeps its place and width, and ends inside the page.
+        const MainWindow& window = *window_->window;
+        const auto* tabs = window.findChild<QTabWidget*>("SSTab1");
+        const QRect place = PlaceIn(window.Listing(), tabs);
+        QCOMPARE(place.topLeft(), Twips(120, 480, 0, 0).topLeft());
+        QCOMPARE(place.width(), Twips(0, 0, 10335, 0).width());
+        const QRect page = PlaceIn(tabs->currentWidget(), tabs); // all pages share one area
+        QCOMPARE(place.bottom(), page.bottom() - 8);
+        window.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(2);
+        const QScrollBar* across = window.Listing()->horizontalScrollBar();
+        QVERIFY(across->isVisible());
+        QVERIFY(PlaceIn(across, tabs).bottom() < page.bottom());
     }
 
     void channelsStandOnTheirPages_data() {
