@@ -125,6 +125,8 @@ void BM_SelectChannel_1000Bars(benchmark::State& state) {
     // Each selection must reach the screen: one full drawing and one repaint.
     state.counters["replots"] = benchmark::Counter(counter.replots, benchmark::Counter::kAvgIterations);
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    // The chart's own share: drawing the 1000 bars into its buffers, in milliseconds.
+    state.counters["chart_ms"] = window->Chart()->replotTime(true);
 }
 
 void BM_ScrollStep(benchmark::State& state) {
