@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <cstdio>
 
@@ -273,6 +275,38 @@ private slots:
         drawn.Draw(store, 6);
         QCOMPARE(drawn.chart.xAxis->range().lower, 0.5);
         QCOMPARE(drawn.chart.xAxis->range().upper, 1000.5);
+    }
+
+    void theMouseZoomsPansAndTells() {
+        TelemetryStore store;
+        Fill(store.Kind0Records, 200);
+        DrawnChart drawn;
+        drawn.Draw(store, 5);
+        ChannelChart& chart = drawn.chart;
+        const QCPRange values = chart.yAxis->range();
+        const QPoint middle = chart.axisRect()->rect().center();
+
+        // Hovering a bar tells its record.
+        const int record = static_cast<int>(std::lround(chart.xAxis->pixelToCoord(middle.x())));
+        QTest::mouseMove(&chart, middle);
+        QCOMPARE(QToolTip::text(), chart.PointText(record));
+        QVERIFY(QToolTip::text().startsWith(QString("Record %1 of 200\n").arg(record)));
+
+        // The wheel zooms the record axis only.
+        QWheelEvent wheel(QPointF(middle), QPointF(chart.mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&chart, &wheel);
+        QVERIFY(chart.xAxis->range().size() < 199.0);
+        QCOMPARE(chart.yAxis->range(), values);
+
+        // Dragging pans it.
+        const QCPRange zoomed = chart.xAxis->range();
+        QTest::mousePress(&chart, Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::mouseMove(&chart, middle + QPoint(60, 0));
+        QTest::mouseRelease(&chart, Qt::LeftButton, Qt::NoModifier, middle + QPoint(60, 0));
+        QVERIFY(chart.xAxis->range().lower < zoomed.lower);
+        QCOMPARE(chart.xAxis->range().size(), zoomed.size());
+        QCOMPARE(chart.yAxis->range(), values);
     }
 
     void hoverTellsRecordValueAndReceptionTime() {
