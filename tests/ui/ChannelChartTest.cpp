@@ -293,8 +293,8 @@ private slots:
         QVERIFY(QToolTip::text().startsWith(QString("Record %1 of 200\n").arg(record)));
 
         // The wheel zooms the record axis only.
-        QWheelEvent wheel(QPointF(middle), QPointF(chart.mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(middle), QPointF(chart.mapToGlobal(middle)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&chart, &wheel);
         QVERIFY(chart.xAxis->range().size() < 199.0);
         QCOMPARE(chart.yAxis->range(), values);
