@@ -83,9 +83,12 @@ void RecordView::ShowCounter(int n) {
 
 void RecordView::ShowRecord(int n) {
     const char separator = DecimalSeparator();
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        controls_.grid->Value(channel)->setText(
-            QString::fromStdString(store_.ValueText(channel, n, separator)));
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        QLineEdit* box = controls_.grid->Value(channel);
+        box->setText(QString::fromStdString(store_.ValueText(channel, n, separator)));
+        // A number wider than its box shows its leading digits.
+        box->setCursorPosition(0);
+    }
     ShowTimestamps(n);
     ShowTableLabels(n);
 }
