@@ -77,6 +77,9 @@ void ChannelChart::SetUpAxes() {
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     xAxis->setRange(0.5, 1.5);
     yAxis->setRange(0.0, 1.0);
+    // Until there is something to measure, the value axis carries no scale.
+    yAxis->setTicks(false);
+    yAxis->grid()->setVisible(false);
 }
 
 void ChannelChart::SetUpPlottables() {
@@ -183,6 +186,8 @@ void ChannelChart::DrawChannelChart(const TelemetryStore& store, int channel, bo
         bars_->data()->clear();
     }
     emptyNote_->setVisible(count == 0);
+    yAxis->setTicks(count > 0);
+    yAxis->grid()->setVisible(count > 0);
 
     // A new drawing always shows every record, whatever the user zoomed to before.
     xAxis->setRange(0.5, std::max(1, count) + 0.5);
