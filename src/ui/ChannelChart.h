@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVector>
 
-#include <memory>
 #include <string>
 
 namespace velkor::ui {

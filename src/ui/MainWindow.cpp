@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace velkor::ui {
 namespace {
 
