@@ -10,12 +10,12 @@ namespace velkor {
 
 // How one field of a beacon is read.
 enum class FieldForm {
-    U8,     // one byte
-    U16,    // little-endian, unsigned
-    S16,    // little-endian, two's complement
+    U8,       // one byte
+    U16,      // little-endian, unsigned
+    S16,      // little-endian, two's complement
     S16Div10, // S16 divided by 10 (tenths)
-    U32,    // little-endian, unsigned
-    Time,   // U32 seconds since 1970, stored as date-time text
+    U32,      // little-endian, unsigned
+    Time,     // U32 seconds since 1970, stored as date-time text
 };
 
 // Where a time field goes in the record.
@@ -26,7 +26,7 @@ enum class TimeField { None, Eps, Com, Obc };
 struct BeaconField {
     int offset;
     FieldForm form;
-    int channel;                        // -1 for a time field
+    int channel; // -1 for a time field
     TimeField time = TimeField::None;
 };
 

@@ -34,10 +34,13 @@ std::string SnapshotPictureName(const std::string& imageDirectory, const std::st
     return imageDirectory + ReplaceExtension(fileName, ".bmp");
 }
 
-std::string ConvertedPictureName(const std::string& pictureName) { return ReplaceExtension(pictureName, ".png"); }
+std::string ConvertedPictureName(const std::string& pictureName) {
+    return ReplaceExtension(pictureName, ".png");
+}
 
 std::vector<std::string> ConverterArguments(const std::string& pictureName) {
-    return {"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", pictureName};
+    return {"-out",    "png", "-transpcolor", "240", "240",      "240",
+            "-colors", "256", "-quiet",       "-D",  pictureName};
 }
 
 } // namespace velkor

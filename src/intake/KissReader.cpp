@@ -23,7 +23,8 @@ void UnescapeKissPiece(ByteView piece, Bytes& out) {
 
 std::vector<Bytes> SplitKissFrames(ByteView content) {
     std::vector<Bytes> bodies;
-    ForEachKissFrame(content, [&](ByteView body, std::size_t) { bodies.emplace_back(body.begin(), body.end()); });
+    ForEachKissFrame(content,
+                     [&](ByteView body, std::size_t) { bodies.emplace_back(body.begin(), body.end()); });
     return bodies;
 }
 

@@ -30,7 +30,7 @@ struct LoadResult {
     std::size_t kind1 = 0;      // kind-1 records stored
     std::size_t tooLong = 0;    // frames skipped for being too long
     bool unreadable = false;
-    bool tableFull = false;     // the load stopped on a full table; the command stops too
+    bool tableFull = false;        // the load stopped on a full table; the command stops too
     std::vector<LoadIssue> issues; // at most kMaxIssues; tooLong keeps the full count
 
     static constexpr std::size_t kMaxIssues = 20;

@@ -35,9 +35,9 @@ std::string UtcDateTimeText(std::int64_t secondsSinceEpoch) {
     const auto secondOfDay = static_cast<unsigned>(secondsSinceEpoch % 86400);
     const CivilDate date = CivilFromDays(days);
     std::array<char, 32> text{};
-    const int length = std::snprintf(text.data(), text.size(), "%04d-%02u-%02u %02u:%02u:%02u",
-                                     static_cast<int>(date.year), date.month, date.day, secondOfDay / 3600,
-                                     secondOfDay / 60 % 60, secondOfDay % 60);
+    const int length =
+        std::snprintf(text.data(), text.size(), "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(date.year),
+                      date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
     return std::string(text.data(), static_cast<std::size_t>(length));
 }
 

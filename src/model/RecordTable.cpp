@@ -6,7 +6,9 @@ RecordTable::RecordTable(bool countStartsUnset)
     : slots_(kCapacity)
     , countIsSet_(!countStartsUnset) {}
 
-std::string RecordTable::CountText() const { return countIsSet_ ? std::to_string(count_) : std::string{}; }
+std::string RecordTable::CountText() const {
+    return countIsSet_ ? std::to_string(count_) : std::string{};
+}
 
 const TelemetryRecord* RecordTable::Slot(int n) const {
     if (n < 1 || n > kCapacity)

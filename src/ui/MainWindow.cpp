@@ -6,11 +6,14 @@
 #include "ui/ChartFrame.h"
 #include "ui/Configuration.h"
 #include "ui/DebugListingBox.h"
+#include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
+#include "ui/InfoWindow.h"
 #include "ui/OpenCommand.h"
 #include "ui/ProgramIcon.h"
 #include "ui/RecordView.h"
 #include "ui/RecordingDropFilter.h"
+#include "ui/SnapshotCommand.h"
 #include "ui/TelemetryTabs.h"
 #include "ui/Twips.h"
 #include "ui/WindowLook.h"
@@ -64,6 +67,10 @@ MainWindow::MainWindow(Services services)
         services_.picker = std::make_unique<FileDialogPicker>(this);
     if (!services_.messages)
         services_.messages = std::make_unique<QtMessagePresenter>(this);
+    if (!services_.launcher)
+        services_.launcher = std::make_unique<QtProcessLauncher>();
+    if (services_.converterProgram.isEmpty())
+        services_.converterProgram = QString::fromLatin1(SnapshotCommand::kConverterProgram);
 
     BuildMenus();
     BuildClientArea();
@@ -149,6 +156,8 @@ void MainWindow::BuildCommands() {
     };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
                                                  list3_, std::move(hooks));
+    snapshot_ = std::make_unique<SnapshotCommand>(*services_.launcher, *services_.messages,
+                                                  services_.converterProgram);
 }
 
 void MainWindow::WireEvents() {
@@ -159,6 +168,10 @@ void MainWindow::WireEvents() {
     connect(bar, &QScrollBar::valueChanged, this, [this](int n) { recordView_->ScrollTo(n); });
     connect(bar, &QScrollBar::sliderMoved, this, [this](int n) { recordView_->ScrollTo(n); });
     connect(chartFrame_->BarsCheckBox(), &QCheckBox::clicked, this, [this] { recordView_->Check1_Click(); });
+    connect(writeTlmFile_, &QAction::triggered, this, &MainWindow::WriteTlmReport);
+    connect(writeCsvFile_, &QAction::triggered, this, &MainWindow::WriteCsvTable);
+    connect(mnuInfo_, &QAction::triggered, this, &MainWindow::ShowInfo);
+    connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
 
     setAcceptDrops(true);
     auto* drops = new RecordingDropFilter(this, [this](const QStringList& paths) { OpenPaths(paths); });
@@ -200,6 +213,30 @@ void MainWindow::SelectChannel(int channel) {
 
 void MainWindow::HScroll1_Change() {
     recordView_->HScroll1_Change();
+}
+
+void MainWindow::WriteTlmReport() {
+    // The report describes the record on view exactly as the cells show it.
+    std::vector<ChannelCellWidgets> cells;
+    cells.reserve(kChannelCount);
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        cells.push_back({OptionButton(channel), ValueBox(channel), UnitLabel(channel)});
+    StatusLine()->setText(ui::WriteTlmReport(CurrentInputPath(), ReportLinesAsShown(cells)));
+}
+
+void MainWindow::WriteCsvTable() {
+    StatusLine()->setText(
+        ui::WriteCsvTable(CurrentInputPath(), store_.Kind0Records, RecordView::DecimalSeparator()));
+}
+
+void MainWindow::TakeSnapshot() {
+    snapshot_->TakeSnapshot({clientArea_, QRect(), Check1(), Command1()},
+                            QFile::encodeName(imageDirectory_).toStdString(), CurrentInputPath(),
+                            [this](const QString& text) { StatusLine()->setText(text); });
+}
+
+void MainWindow::ShowInfo() {
+    InfoWindow::Open();
 }
 
 QRadioButton* MainWindow::OptionButton(int channel) const {

@@ -3,6 +3,7 @@
 #include "intake/FrameDispatcher.h"
 #include "model/TelemetryStore.h"
 #include "ui/MessagePresenter.h"
+#include "ui/ProcessLauncher.h"
 #include "ui/RecordingPicker.h"
 
 #include <QMainWindow>
@@ -30,6 +31,7 @@ class ChartFrame;
 class DebugListingBox;
 class OpenCommand;
 class RecordView;
+class SnapshotCommand;
 class TelemetryTabs;
 
 // Form1, the program's one working window: the channel grid on two tab pages and the debug
@@ -47,6 +49,8 @@ public:
         QString programFolder;                      // where conf.ini is looked for
         std::unique_ptr<RecordingPicker> picker;    // the open command's file dialog
         std::unique_ptr<MessagePresenter> messages; // message boxes
+        std::unique_ptr<ProcessLauncher> launcher;  // starts the picture converter
+        QString converterProgram;                   // the converter's name, "nconvert"
     };
 
     explicit MainWindow(Services services = {});
@@ -57,6 +61,10 @@ public:
     void OpenPaths(const QStringList& paths);
     void SelectChannel(int channel);
     void HScroll1_Change();
+    void WriteTlmReport();
+    void WriteCsvTable();
+    void TakeSnapshot();
+    void ShowInfo();
 
     // What the exports and the snapshot read.
     QRadioButton* OptionButton(int channel) const;
@@ -119,6 +127,7 @@ private:
 
     std::unique_ptr<RecordView> recordView_;
     std::unique_ptr<OpenCommand> openCommand_;
+    std::unique_ptr<SnapshotCommand> snapshot_;
     bool centred_ = false;
 };
 
