@@ -114,10 +114,8 @@ LoadResult FrameDispatcher::LoadContent(ByteView content, const std::string& pat
             result.issues.push_back({kind, path, offset, std::move(message)});
     };
 
-    bool stopped = false;
+    // A full table ends the load: the rest of the file is not even cut into frames.
     ForEachKissFrame(content, [&](ByteView body, std::size_t offset) {
-        if (stopped)
-            return;
         ++result.frames;
         switch (DispatchFrame(body)) {
         case FrameOutcome::Timestamp:
@@ -138,7 +136,6 @@ LoadResult FrameDispatcher::LoadContent(ByteView content, const std::string& pat
         case FrameOutcome::TableFull: {
             const char* table = frame_.Cell(kKindCell) == 0 ? "kind-0" : "kind-1";
             result.tableFull = true;
-            stopped = true;
             addIssue(LoadIssue::Kind::TableFull, offset,
                      path + ": the " + std::string(table) +
                          " table is full (1000 records); loading stopped at byte " + std::to_string(offset));
@@ -148,6 +145,7 @@ LoadResult FrameDispatcher::LoadContent(ByteView content, const std::string& pat
         case FrameOutcome::Empty:
             break;
         }
+        return !result.tableFull;
     });
     return result;
 }

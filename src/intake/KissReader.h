@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace velkor {
@@ -57,12 +58,24 @@ inline std::size_t UnescapeKissPieceFrom(ByteView piece, std::size_t firstFesc, 
     return static_cast<std::size_t>(written - out);
 }
 
+// Calls onFrame; a callback that returns bool ends the walk by returning false.
+template <class OnFrame>
+bool Deliver(OnFrame& onFrame, ByteView body, std::size_t offset) {
+    if constexpr (std::is_same_v<std::invoke_result_t<OnFrame&, ByteView, std::size_t>, bool>) {
+        return onFrame(body, offset);
+    } else {
+        onFrame(body, offset);
+        return true;
+    }
+}
+
 } // namespace detail
 
 // Calls onFrame(ByteView body, std::size_t offset) for every frame body of a recording, in
 // file order: every non-empty piece that a FEND closes, unescaped. offset is where the
 // piece starts in content. The body view is only valid during the call. Any content is
-// accepted; an unclosed piece at the end is no frame.
+// accepted; an unclosed piece at the end is no frame. A callback returning bool stops the
+// walk with false.
 template <class OnFrame>
 void ForEachKissFrame(ByteView content, OnFrame&& onFrame) {
     const std::uint8_t* const begin = content.data();
@@ -78,13 +91,15 @@ void ForEachKissFrame(ByteView content, OnFrame&& onFrame) {
             const auto offset = static_cast<std::size_t>(piece - begin);
             const auto* fesc = static_cast<const std::uint8_t*>(std::memchr(piece, kiss::FESC, raw.size()));
             if (fesc == nullptr) {
-                onFrame(raw, offset);
+                if (!detail::Deliver(onFrame, raw, offset))
+                    return;
             } else {
                 if (scratch.size() < raw.size())
                     scratch.resize(raw.size());
                 const std::size_t length = detail::UnescapeKissPieceFrom(
                     raw, static_cast<std::size_t>(fesc - piece), scratch.data());
-                onFrame(ByteView(scratch.data(), length), offset);
+                if (!detail::Deliver(onFrame, ByteView(scratch.data(), length), offset))
+                    return;
             }
         }
         piece = fend + 1;
