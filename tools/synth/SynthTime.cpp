@@ -1,12 +1,11 @@
 #include "SynthTime.h"
 
-#include <array>
-#include <cstdio>
+#include "model/DateTimeText.h"
 
 namespace velkor::synth {
 namespace {
 
-// H. Hinnant's days_from_civil and civil_from_days, for years from 1970 on.
+// H. Hinnant's days_from_civil, for years from 1970 on.
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2 ? 1 : 0;
     const std::int64_t era = year / 400;
@@ -15,26 +14,6 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
-
-struct Civil {
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-Civil CivilFromDays(std::int64_t days) {
-    days += 719468;
-    const std::int64_t era = days / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
-constexpr std::int64_t kYear10000 = 253402300800;
 
 // Reads exactly width digits at text[at...]; -1 when any of them is not a digit.
 int Digits(std::string_view text, std::size_t at, std::size_t width) {
@@ -50,15 +29,7 @@ int Digits(std::string_view text, std::size_t at, std::size_t width) {
 } // namespace
 
 std::string UtcText(std::int64_t seconds) {
-    if (seconds < 0 || seconds >= kYear10000)
-        return {};
-    const Civil date = CivilFromDays(seconds / 86400);
-    const auto secondOfDay = static_cast<unsigned>(seconds % 86400);
-    std::array<char, 32> text{};
-    const int length =
-        std::snprintf(text.data(), text.size(), "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(date.year),
-                      date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
-    return std::string(text.data(), static_cast<std::size_t>(length));
+    return UtcDateTimeText(seconds);
 }
 
 std::optional<std::int64_t> ParseUtcText(std::string_view text) {
@@ -67,15 +38,16 @@ std::optional<std::int64_t> ParseUtcText(std::string_view text) {
         return std::nullopt;
     const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
     const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-    if (year < 1970 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    // A day past the month's end comes back as another date.
-    const Civil check = CivilFromDays(days);
-    if (check.month != static_cast<unsigned>(month) || check.day != static_cast<unsigned>(day))
+    const std::int64_t seconds =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
+        minute * 60 + second;
+    // A day past the month's end (2026-02-30) comes back as another date.
+    if (UtcDateTimeText(seconds) != text)
         return std::nullopt;
-    return days * 86400 + hour * 3600 + minute * 60 + second;
+    return seconds;
 }
 
 } // namespace velkor::synth

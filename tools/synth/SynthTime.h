@@ -7,7 +7,8 @@
 
 namespace velkor::synth {
 
-// "YYYY-MM-DD HH:MM:SS" for seconds after 1970-01-01 00:00:00 UTC (years 1970 to 9999).
+// "YYYY-MM-DD HH:MM:SS" for seconds after 1970-01-01 00:00:00 UTC (years 1970 to 9999), as
+// the decoder writes reception times.
 std::string UtcText(std::int64_t seconds);
 
 // The seconds of an exact "YYYY-MM-DD HH:MM:SS" text (UTC, a real calendar date, years
