@@ -1,4 +1,5 @@
 #include "export/CsvTable.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@ const std::string kHeader =
     "OBC Pwr #3;OBC Pwr #4;OBC Pwr #5;OBC Pwr #6;OBC SW Count;File System;OBC Boot Count;OBC Boot Cause;"
     "OBC Clock;\r\n";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end = line.find(';'); end != std::string::npos; end = line.find(';', start)) {
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    EXPECT_EQ(start, line.size()) << "a line must end with ';'";
-    return fields;
-}
-
 TEST(CsvTable, WithoutKindZeroRecordsHoldsTheHeaderAlone) {
     RecordTable table(true);
     EXPECT_EQ(RenderCsvTable(table), kHeader);
@@ -64,12 +43,12 @@ TEST(CsvTable, OneLinePerRecordWithTwoDecimalValues) {
     table.TakeNextSlot()->RxTime = ""; // decoded before any timestamp
 
     for (const char separator : {'.', ','}) {
-        const std::vector<std::string> lines = Lines(RenderCsvTable(table, separator));
+        const std::vector<std::string> lines = CrLfLines(RenderCsvTable(table, separator));
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0] + "\r\n", kHeader);
-        EXPECT_EQ(Fields(lines[0]).size(), 85u);
+        EXPECT_EQ(SemicolonFields(lines[0]).size(), 85u);
 
-        const std::vector<std::string> fields = Fields(lines[1]);
+        const std::vector<std::string> fields = SemicolonFields(lines[1]);
         ASSERT_EQ(fields.size(), 85u);
         const auto text = [separator](const char* value) {
             std::string t = value;
@@ -87,7 +66,7 @@ TEST(CsvTable, OneLinePerRecordWithTwoDecimalValues) {
         EXPECT_EQ(fields[1 + 83], text("0.00"));
 
         EXPECT_EQ(lines[2].substr(0, 6), ";" + text("0.00") + ";");
-        EXPECT_EQ(Fields(lines[2]).size(), 85u);
+        EXPECT_EQ(SemicolonFields(lines[2]).size(), 85u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ScratchDir.h"
 #include "SynthRecording.h"
+#include "TextLines.h"
 #include "intake/RecordingLoader.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@ synth::Bytes Kind0(int value) {
     synth::Bytes body = synth::Kind0Body();
     synth::PutLE(body, 8, 2, static_cast<std::uint64_t>(value));
     return body;
-}
-
-std::size_t LineCount(const std::string& listing) {
-    std::size_t lines = 0;
-    for (std::size_t at = listing.find("\r\n"); at != std::string::npos; at = listing.find("\r\n", at + 2))
-        ++lines;
-    return lines;
 }
 
 // An over-long frame is skipped, counted and reported where it stands; the frames after it
@@ -47,7 +41,7 @@ TEST(FrameTooLong, IsSkippedReportedAndTheLoadGoesOn) {
     ASSERT_EQ(store.Kind0Records.Count(), 2);
     EXPECT_EQ(store.Kind0Records.Record(2)->Values[0], 2);
     // listed: the two beacons and the 513-byte frame, not the 514-byte one
-    EXPECT_EQ(LineCount(dispatcher.DebugListing()), 3u);
+    EXPECT_EQ(CrLfLines(dispatcher.DebugListing()).size(), 3u);
     EXPECT_NE(dispatcher.DebugListing().find("\r\n512 | 00 "), std::string::npos);
     EXPECT_EQ(dispatcher.DebugListing().find("513 | "), std::string::npos);
 
@@ -115,7 +109,7 @@ TEST_P(TableFull, StopsTheLoadAndNamesTheTableAndFile) {
     EXPECT_EQ(full.Record(1000)->Values[kind0 ? 0 : 36], 1000);
     EXPECT_EQ(other.Count(), 0);
     EXPECT_EQ(dispatcher.CurrentRxTime(), "");
-    EXPECT_EQ(LineCount(dispatcher.DebugListing()), 1001u); // the refused beacon is listed
+    EXPECT_EQ(CrLfLines(dispatcher.DebugListing()).size(), 1001u); // the refused beacon is listed
     EXPECT_TRUE(result.tableFull);
     EXPECT_EQ(result.frames, 1001u);
     ASSERT_EQ(result.issues.size(), 1u);

@@ -1,4 +1,5 @@
 #include "export/TlmReport.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,6 @@
 
 namespace velkor::test {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
 
 // A store whose record 1 holds a few known values in each table.
 TelemetryStore StoreWithOneRecordEach() {
@@ -37,7 +27,7 @@ TelemetryStore StoreWithOneRecordEach() {
 
 TEST(TlmReport, EightySevenLinesAsTheWindowShowsThem) {
     const TelemetryStore store = StoreWithOneRecordEach();
-    const std::vector<std::string> lines = Lines(RenderTlmReport(ReportLinesFor(store, 1)));
+    const std::vector<std::string> lines = CrLfLines(RenderTlmReport(ReportLinesFor(store, 1)));
 
     ASSERT_EQ(lines.size(), 87u);
     EXPECT_EQ(lines[0].rfind("Velkor24 Telemetry Decoder   ", 0), 0u) << lines[0];
@@ -56,7 +46,7 @@ TEST(TlmReport, EightySevenLinesAsTheWindowShowsThem) {
 
 TEST(TlmReport, ValuesKeepTheDecimalSeparator) {
     const TelemetryStore store = StoreWithOneRecordEach();
-    const std::vector<std::string> lines = Lines(RenderTlmReport(ReportLinesFor(store, 1, ',')));
+    const std::vector<std::string> lines = CrLfLines(RenderTlmReport(ReportLinesFor(store, 1, ',')));
     ASSERT_EQ(lines.size(), 87u);
     EXPECT_EQ(lines[3 + 23], "COM Temp #1       : 23,5 C");
 }
@@ -64,7 +54,7 @@ TEST(TlmReport, ValuesKeepTheDecimalSeparator) {
 // A record number above a table's count shows no value: the lines keep caption and unit.
 TEST(TlmReport, RecordAboveTheCountGivesEmptyValues) {
     const TelemetryStore store = StoreWithOneRecordEach();
-    const std::vector<std::string> lines = Lines(RenderTlmReport(ReportLinesFor(store, 2)));
+    const std::vector<std::string> lines = CrLfLines(RenderTlmReport(ReportLinesFor(store, 2)));
     ASSERT_EQ(lines.size(), 87u);
     EXPECT_EQ(lines[3 + 0], "PV Volt #1        :  mV");
     EXPECT_EQ(lines[3 + 45], "Boot Cause        :   ");
@@ -73,7 +63,7 @@ TEST(TlmReport, RecordAboveTheCountGivesEmptyValues) {
 
 TEST(TlmReport, CaptionsOfEighteenOrMoreAreWrittenWhole) {
     const std::vector<ReportLine> lines{{"Exactly 18 letters", "1", "V"}, {"Twenty characters!!!", "2", ""}};
-    const std::vector<std::string> out = Lines(RenderTlmReport(lines));
+    const std::vector<std::string> out = CrLfLines(RenderTlmReport(lines));
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[3], "Exactly 18 letters: 1 V");
     EXPECT_EQ(out[4], "Twenty characters!!!: 2 ");
