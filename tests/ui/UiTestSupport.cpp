@@ -47,8 +47,7 @@ QString RecordingFolder::Synth(const QString& name, int kind0, int kind1, std::u
     return Write(name, synth::MakeRecording(options));
 }
 
-TestWindow::TestWindow(const QString& programFolder) {
-    MainWindow::Services services;
+TestWindow::TestWindow(const QString& programFolder, MainWindow::Services services) {
     services.programFolder = programFolder;
     auto fakePicker = std::make_unique<FakePicker>();
     auto recorded = std::make_unique<RecordedMessages>();

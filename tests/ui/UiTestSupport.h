@@ -59,9 +59,9 @@ private:
 };
 
 // The real window with a fake dialog and recorded message boxes; conf.ini is looked for in
-// programFolder.
+// programFolder. The other services (the converter's launcher and name) come from services.
 struct TestWindow {
-    explicit TestWindow(const QString& programFolder);
+    explicit TestWindow(const QString& programFolder, MainWindow::Services services = {});
     std::unique_ptr<MainWindow> window;
     FakePicker* picker = nullptr;
     RecordedMessages* messages = nullptr;

@@ -1,10 +1,10 @@
 #include "ui/ExportCommands.h"
+#include "ExportsTestSupport.h"
 
 #include "model/ChannelCatalogue.h"
 #include "model/RecordTable.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +19,7 @@ using velkor::ChannelCatalogue;
 using velkor::kChannelCount;
 using velkor::RecordTable;
 using velkor::ui::ChannelCellWidgets;
+using namespace velkor::ui::testing;
 
 namespace {
 
@@ -52,25 +53,6 @@ private:
     std::array<QLineEdit*, kChannelCount> values_{};
     std::array<QLabel*, kChannelCount> units_{};
 };
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every file under dir, as paths relative to it.
-QStringList FilesUnder(const QString& dir) {
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-std::string Std(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 QString Export(const QString& kind, const std::string& path) {
     static const RecordTable emptyTable;

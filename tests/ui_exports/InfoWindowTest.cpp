@@ -1,4 +1,5 @@
 #include "ui/InfoWindow.h"
+#include "ExportsTestSupport.h"
 #include "ui/SatellitePicture.h"
 
 #include <QApplication>
@@ -10,16 +11,9 @@
 
 using velkor::ui::InfoWindow;
 using velkor::ui::SatellitePicture;
+using velkor::ui::testing::OpenInfoWindows;
 
 namespace {
-
-QList<QWidget*> OpenInfoWindows() {
-    QList<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("Info") && widget->isVisible())
-            windows << widget;
-    return windows;
-}
 
 void DeleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 // The exports and the Info window as the user reaches them: the real main window, its menu
 // actions and its snapshot button, on generated recordings, with the file dialog, the
 // message boxes and the converter replaced.
+#include "ExportsTestSupport.h"
 #include "UiTestSupport.h"
 #include "model/ChannelCatalogue.h"
 #include "model/NumberText.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <memory>
 
@@ -32,50 +31,19 @@ namespace {
 
 constexpr QSize kClientArea{720, 679};
 
-// Records what the snapshot asks to start instead of starting it.
-class RecordingLauncher : public ProcessLauncher {
-public:
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
-        programs << program;
-        lastArguments = arguments;
-        return true;
-    }
-    QStringList programs;
-    QStringList lastArguments;
-};
-
 // The real window, shown, reading conf.ini from the recording folder. Without a converter
 // name the converter's start is recorded; with one, the real launcher tries to start it.
-struct ExportsWindow {
-    explicit ExportsWindow(const RecordingFolder& folder, const QString& converterProgram = {}) {
-        MainWindow::Services services;
-        services.programFolder = folder.Folder();
-        auto fakePicker = std::make_unique<FakePicker>();
-        auto recorded = std::make_unique<RecordedMessages>();
-        picker = fakePicker.get();
-        messages = recorded.get();
-        services.picker = std::move(fakePicker);
-        services.messages = std::move(recorded);
-        if (converterProgram.isEmpty()) {
-            auto recordingLauncher = std::make_unique<RecordingLauncher>();
-            launcher = recordingLauncher.get();
-            services.launcher = std::move(recordingLauncher);
-        } else {
-            services.converterProgram = converterProgram;
-        }
-        window = std::make_unique<MainWindow>(std::move(services));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    MainWindow* operator->() const { return window.get(); }
+struct ExportsWindow : TestWindow {
+    explicit ExportsWindow(const RecordingFolder& folder, const QString& converterProgram = {})
+        : ExportsWindow(folder.Folder(), ConverterServices(converterProgram)) {}
 
     void Trigger(const char* actionName) const {
         auto* action = window->findChild<QAction*>(actionName);
         QVERIFY2(action, actionName);
         action->trigger();
     }
-    // "Open KISS File" with the given choice confirmed in the dialog.
+    // "Open KISS File" with the given choice confirmed in the dialog: through the menu,
+    // unlike TestWindow::Open.
     void Open(const QStringList& paths) const {
         picker->Confirm(paths);
         Trigger("MenuFileOpen");
@@ -92,19 +60,35 @@ struct ExportsWindow {
     }
     QString Status() const { return window->StatusLine()->text(); }
 
-    std::unique_ptr<MainWindow> window;
-    FakePicker* picker = nullptr;
-    RecordedMessages* messages = nullptr;
     RecordingLauncher* launcher = nullptr;
+
+private:
+    // The window takes the launcher over; the test keeps a pointer to read what it recorded.
+    struct Converter {
+        MainWindow::Services services;
+        RecordingLauncher* launcher = nullptr;
+    };
+    static Converter ConverterServices(const QString& converterProgram) {
+        Converter converter;
+        if (converterProgram.isEmpty()) {
+            auto recordingLauncher = std::make_unique<RecordingLauncher>();
+            converter.launcher = recordingLauncher.get();
+            converter.services.launcher = std::move(recordingLauncher);
+        } else {
+            converter.services.converterProgram = converterProgram;
+        }
+        return converter;
+    }
+    ExportsWindow(const QString& programFolder, Converter converter)
+        : TestWindow(programFolder, std::move(converter.services))
+        , launcher(converter.launcher) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
 };
 
 void WriteConfiguration(const RecordingFolder& folder, const QString& imageDirectory) {
     folder.WriteText("conf.ini", ("IMAGE_PATH=" + imageDirectory + "\r\nSCREENSHOT=YES\r\n").toUtf8());
-}
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The lines of a text file whose every line ends in CR LF; a line without it fails the test.
@@ -121,16 +105,6 @@ QList<QByteArray> CrLfLines(const QString& path) {
         contents.remove(0, end + 2);
     }
     return lines;
-}
-
-// Every file under dir, as paths relative to it.
-QStringList FilesUnder(const QString& dir) {
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QByteArray Latin1(const std::string& text) {
@@ -156,21 +130,6 @@ QByteArray CsvRecordLine(const TelemetryRecord& record) {
     return line;
 }
 
-struct BmpHeader {
-    QByteArray magic;
-    qint32 width = 0, height = 0;
-    quint16 bitsPerPixel = 0;
-};
-
-BmpHeader ReadBmpHeader(const QString& path) {
-    const QByteArray bytes = Contents(path).left(54);
-    if (bytes.size() < 54)
-        return {};
-    return {bytes.left(2), qFromLittleEndian<qint32>(bytes.constData() + 18),
-            qFromLittleEndian<qint32>(bytes.constData() + 22),
-            qFromLittleEndian<quint16>(bytes.constData() + 28)};
-}
-
 QRect PlaceInClientArea(const MainWindow& window, const QWidget* control) {
     return {control->mapTo(window.ClientArea(), QPoint(0, 0)), control->size()};
 }
@@ -182,14 +141,6 @@ int DifferingPixels(const QImage& a, const QImage& b, const QRect& area) {
         for (int x = area.left(); x <= area.right(); ++x)
             count += a.pixel(x, y) != b.pixel(x, y);
     return count;
-}
-
-QList<QWidget*> OpenInfoWindows() {
-    QList<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("Info") && widget->isVisible())
-            windows << widget;
-    return windows;
 }
 
 } // namespace

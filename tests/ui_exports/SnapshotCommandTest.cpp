@@ -1,4 +1,5 @@
 #include "ui/SnapshotCommand.h"
+#include "ExportsTestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -10,14 +11,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <memory>
 
 using velkor::ui::MessagePresenter;
-using velkor::ui::ProcessLauncher;
 using velkor::ui::SnapshotCommand;
 using velkor::ui::SnapshotTargets;
+using namespace velkor::ui::testing;
 
 namespace {
 
@@ -25,17 +25,6 @@ constexpr QSize kClientArea{720, 679};
 const QColor kHiddenColour(255, 0, 255);
 const QColor kMenuColour(255, 0, 0);
 const QColor kShownColour(0, 160, 0);
-
-class RecordingLauncher : public ProcessLauncher {
-public:
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
-        programs << program;
-        lastArguments = arguments;
-        return true;
-    }
-    QStringList programs;
-    QStringList lastArguments;
-};
 
 class RecordingPresenter : public MessagePresenter {
 public:
@@ -90,28 +79,6 @@ int CountPixels(const QImage& image, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y).rgb() == colour.rgb();
     return count;
-}
-
-struct BmpHeader {
-    QByteArray magic;
-    qint32 width = 0, height = 0;
-    quint16 bitsPerPixel = 0;
-};
-
-BmpHeader ReadBmpHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(54);
-    if (bytes.size() < 54)
-        return {};
-    return {bytes.left(2), qFromLittleEndian<qint32>(bytes.constData() + 18),
-            qFromLittleEndian<qint32>(bytes.constData() + 22),
-            qFromLittleEndian<quint16>(bytes.constData() + 28)};
-}
-
-std::string Std(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
