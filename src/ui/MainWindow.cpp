@@ -230,19 +230,9 @@ void MainWindow::WriteCsvTable() {
 }
 
 void MainWindow::TakeSnapshot() {
-    // Hiding the focused button would hand the focus on to the status line, which then
-    // selects its whole text and shows the highlight in the picture. The focus waits aside
-    // instead and comes back when both controls are shown again.
-    QWidget* focused = QApplication::focusWidget();
-    if (focused != Check1() && focused != Command1())
-        focused = nullptr;
-    if (focused)
-        focused->clearFocus();
     snapshot_->TakeSnapshot({clientArea_, QRect(), Check1(), Command1()},
                             QFile::encodeName(imageDirectory_).toStdString(), CurrentInputPath(),
                             [this](const QString& text) { StatusLine()->setText(text); });
-    if (focused && focused->isVisible())
-        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowInfo() {

@@ -2,6 +2,7 @@
 
 #include "export/OutputNames.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -34,6 +35,13 @@ public:
         , second_(second)
         , firstWasShown_(first && !first->isHidden())
         , secondWasShown_(second && !second->isHidden()) {
+        // Hiding the focused control would hand the focus on to the next one, a text box
+        // that then shows its text selected in the picture: the focus waits aside instead.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != nullptr && (focused == first_ || focused == second_)) {
+            focused_ = focused;
+            focused_->clearFocus();
+        }
         SetShown(first_, false);
         SetShown(second_, false);
     }
@@ -48,6 +56,9 @@ public:
         if (secondWasShown_)
             SetShown(second_, true);
         firstWasShown_ = secondWasShown_ = false;
+        if (focused_ != nullptr && focused_->isVisible())
+            focused_->setFocus(Qt::OtherFocusReason);
+        focused_ = nullptr;
     }
 
 private:
@@ -55,6 +66,7 @@ private:
     QWidget* second_;
     bool firstWasShown_;
     bool secondWasShown_;
+    QWidget* focused_ = nullptr;
 };
 
 QImage CopyClientArea(const SnapshotTargets& targets) {
