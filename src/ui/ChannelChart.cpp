@@ -1,6 +1,7 @@
 #include "ui/ChannelChart.h"
 
 #include "model/NumberText.h"
+#include "ui/CoreText.h"
 #include "ui/RecordTicker.h"
 #include "ui/WindowLook.h"
 
@@ -27,10 +28,6 @@ QColor SeriesColour() {
 }
 QColor MarkerColour() {
     return {230, 120, 0};
-}
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -137,7 +134,7 @@ int ChannelChart::ThinningDivisions(int count) {
 QString ChannelChart::RowLabelOf(const std::string& rxTime) {
     constexpr std::size_t kFirst = 11; // character 12, counted from 1
     constexpr std::size_t kLength = 8;
-    return rxTime.size() > kFirst ? FromLatin1(rxTime.substr(kFirst, kLength)) : QString();
+    return rxTime.size() > kFirst ? Latin1Text(std::string_view(rxTime).substr(kFirst, kLength)) : QString();
 }
 
 void ChannelChart::ApplyThinning(int count) {
@@ -156,7 +153,7 @@ void ChannelChart::DrawChannelChart(const TelemetryStore& store, int channel, bo
     const int count = table.Count();
     decimalSeparator_ = decimalSeparator;
     const std::string_view unit = ChannelCatalogue::Unit(channel);
-    unit_ = QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size())).trimmed();
+    unit_ = Latin1Text(unit).trimmed();
 
     ApplyThinning(count);
     type_ = bars ? ChartType::Bar2d : ChartType::Line2d;
@@ -172,7 +169,7 @@ void ChannelChart::DrawChannelChart(const TelemetryStore& store, int channel, bo
         keys[i] = row;
         values_[i] = record->Values[static_cast<std::size_t>(channel)];
         labels_[i] = RowLabelOf(record->RxTime);
-        rxTimes_[i] = FromLatin1(record->RxTime);
+        rxTimes_[i] = Latin1Text(record->RxTime);
     }
     ticker_->SetLabels(labels_);
 

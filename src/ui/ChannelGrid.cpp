@@ -1,5 +1,6 @@
 #include "ui/ChannelGrid.h"
 
+#include "ui/CoreText.h"
 #include "ui/Twips.h"
 #include "ui/WindowLook.h"
 
@@ -136,8 +137,8 @@ void ChannelGrid::InitChannelCaptions() {
     for (int channel = 0; channel < kChannelCount; ++channel) {
         const std::string_view caption = ChannelCatalogue::Caption(channel);
         const std::string_view unit = ChannelCatalogue::Unit(channel);
-        Option(channel)->setText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
-        Unit(channel)->setText(QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size())));
+        Option(channel)->setText(Latin1Text(caption));
+        Unit(channel)->setText(Latin1Text(unit));
     }
 }
 

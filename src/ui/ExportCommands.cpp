@@ -3,10 +3,10 @@
 #include "export/AtomicFileWriter.h"
 #include "export/CsvTable.h"
 #include "export/OutputNames.h"
+#include "ui/CoreText.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -14,15 +14,6 @@ namespace velkor::ui {
 namespace {
 
 const QString kNoInputFile = QStringLiteral("no input file");
-
-std::string SingleByteText(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
-// Paths are bytes in the file system's encoding; the status line shows them as text.
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QString WriteBeside(const std::string& currentInputPath, std::string_view extension,
                     const std::string& contents) {

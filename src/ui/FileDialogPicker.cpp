@@ -1,6 +1,7 @@
 #include "ui/FileDialogPicker.h"
 
-#include <QFile>
+#include "ui/CoreText.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -26,7 +27,7 @@ PickResult FileDialogPicker::PickRecordings() {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(chosen.size()));
     for (const QString& path : chosen)
-        paths.push_back(QFile::encodeName(path).toStdString());
+        paths.push_back(PathBytes(path));
     return PickResult::Confirmed(std::move(paths));
 }
 

@@ -5,6 +5,7 @@
 #include "ui/ChannelGrid.h"
 #include "ui/ChartFrame.h"
 #include "ui/Configuration.h"
+#include "ui/CoreText.h"
 #include "ui/DebugListingBox.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
@@ -22,7 +23,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -203,7 +203,7 @@ void MainWindow::OpenPaths(const QStringList& paths) {
     std::vector<std::string> encoded;
     encoded.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths)
-        encoded.push_back(QFile::encodeName(path).toStdString());
+        encoded.push_back(PathBytes(path));
     openCommand_->OpenPaths(std::move(encoded));
 }
 
@@ -230,9 +230,8 @@ void MainWindow::WriteCsvTable() {
 }
 
 void MainWindow::TakeSnapshot() {
-    snapshot_->TakeSnapshot({clientArea_, QRect(), Check1(), Command1()},
-                            QFile::encodeName(imageDirectory_).toStdString(), CurrentInputPath(),
-                            [this](const QString& text) { StatusLine()->setText(text); });
+    snapshot_->TakeSnapshot({clientArea_, QRect(), Check1(), Command1()}, PathBytes(imageDirectory_),
+                            CurrentInputPath(), [this](const QString& text) { StatusLine()->setText(text); });
 }
 
 void MainWindow::ShowInfo() {

@@ -1,9 +1,9 @@
 #include "ui/OpenCommand.h"
 
 #include "intake/RecordingLoader.h"
+#include "ui/CoreText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStringList>
@@ -46,10 +46,6 @@ OpenCommand::OpenCommand(FrameDispatcher& dispatcher, TelemetryStore& store, Rec
     , chosenList_(chosenList)
     , hooks_(std::move(hooks)) {}
 
-QString OpenCommand::DisplayPath(const std::string& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
 void OpenCommand::Prepare() {
     if (hooks_.prepare)
         hooks_.prepare();
@@ -90,7 +86,7 @@ void OpenCommand::SetChosen(std::vector<std::string> paths) {
     if (chosenList_) {
         chosenList_->clear();
         for (const std::string& path : chosen_)
-            chosenList_->addItem(DisplayPath(path));
+            chosenList_->addItem(PathText(path));
     }
 }
 
@@ -103,20 +99,20 @@ void OpenCommand::LoadChosen() {
     observer.beforeFile = [this](const std::string& path) {
         currentInputPath_ = path;
         if (hooks_.showStatus)
-            hooks_.showStatus(DisplayPath(path));
+            hooks_.showStatus(PathText(path));
         // Repaints run so that the status line names the file; the user's clicks and keys
         // wait until the command is done.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     observer.afterFile = [this, &problems](const LoadResult& result) {
         if (result.HasProblems())
-            problems.append(DisplayPath(result.ProblemSummary()));
+            problems.append(PathText(result.ProblemSummary()));
         if (hooks_.afterFile)
             hooks_.afterFile(result);
     };
     LoadRecordings(dispatcher_, chosen_, observer);
     if (hooks_.showStatus)
-        hooks_.showStatus(problems.isEmpty() ? DisplayPath(currentInputPath_) : problems.join("; "));
+        hooks_.showStatus(problems.isEmpty() ? PathText(currentInputPath_) : problems.join("; "));
 }
 
 } // namespace velkor::ui

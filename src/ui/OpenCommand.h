@@ -48,9 +48,6 @@ public:
     const std::vector<std::string>& ChosenPaths() const { return chosen_; }
     bool IsRunning() const { return running_; }
 
-    // A path as the user reads it (paths are kept in the file system's own encoding).
-    static QString DisplayPath(const std::string& path);
-
 private:
     void Prepare();
     void SetChosen(std::vector<std::string> paths);

@@ -4,6 +4,7 @@
 #include "ui/ChannelChart.h"
 #include "ui/ChannelGrid.h"
 #include "ui/ChartFrame.h"
+#include "ui/CoreText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,13 +18,9 @@
 namespace velkor::ui {
 namespace {
 
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A label's leading words, followed by the text of a record when there is one.
 QString Labelled(const char* leading, const TelemetryRecord* record, std::string TelemetryRecord::*field) {
-    return record ? leading + FromLatin1(record->*field) : QString(leading);
+    return record ? leading + Latin1Text(record->*field) : QString(leading);
 }
 
 } // namespace
@@ -109,8 +106,8 @@ void RecordView::ShowTableLabels(int n) {
     const RecordTable& table = store_.TableOfChannel(selectedChannel_);
     const TelemetryRecord* first = table.Record(1);
     const TelemetryRecord* last = table.Record(table.Count());
-    controls_.timeSpan->setText(first && last ? "time span: " + FromLatin1(first->RxTime) + " -> " +
-                                                    FromLatin1(last->RxTime)
+    controls_.timeSpan->setText(first && last ? "time span: " + Latin1Text(first->RxTime) + " -> " +
+                                                    Latin1Text(last->RxTime)
                                               : QString("time span: "));
     controls_.receivedAt->setText(Labelled("RX Timestamp: ", table.Record(n), &TelemetryRecord::RxTime));
 }

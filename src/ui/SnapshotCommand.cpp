@@ -1,10 +1,10 @@
 #include "ui/SnapshotCommand.h"
 
 #include "export/OutputNames.h"
+#include "ui/CoreText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
@@ -17,10 +17,6 @@
 
 namespace velkor::ui {
 namespace {
-
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 void SetShown(QWidget* widget, bool shown) {
     if (widget)
