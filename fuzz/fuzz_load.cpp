@@ -3,6 +3,7 @@
 #include "export/CsvTable.h"
 #include "export/TlmReport.h"
 #include "intake/FrameDispatcher.h"
+#include "intake/KissReader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LoadResult result = dispatcher.LoadContent(content, "fuzz.kss");
 
     const std::vector<Bytes> bodies = SplitKissFrames(content);
-    Require(result.tableFull ? result.frames <= bodies.size() : result.frames == bodies.size(),
-            "every frame body is dispatched unless a table filled up");
+    const std::size_t pieces = bodies.size() + result.tooLong;
+    Require(result.tableFull ? result.frames <= pieces : result.frames == pieces,
+            "every frame body is dispatched or counted as too long unless a table filled up");
     Require(result.kind0 == static_cast<std::size_t>(store->Kind0Records.Count()), "kind-0 count");
     Require(result.kind1 == static_cast<std::size_t>(store->Kind1Records.Count()), "kind-1 count");
     Require(CountLines(dispatcher.DebugListing()) == result.frames - result.timestamps - result.tooLong,
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(dispatcher.CurrentRxTime().size() <= 19, "reception time of at most 19 characters");
     Require(result.HasProblems() == (result.tooLong > 0 || result.tableFull), "problems are reported");
     for (const Bytes& body : bodies)
-        Require(!body.empty() && body.size() <= size, "bodies are non-empty and no longer than the input");
+        Require(!body.empty() && body.size() <= 513 && body.size() <= size,
+                "bodies are non-empty, within the frame limit and no longer than the input");
 
     // What the exports make of whatever was decoded.
     const std::string csv = RenderCsvTable(store->Kind0Records);

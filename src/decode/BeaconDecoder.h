@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/FrameBuffer.h"
+#include "model/FrameBuffer.h"
 #include "model/RecordTable.h"
 
 #include <span>

@@ -1,9 +1,13 @@
 #pragma once
 
-#include "intake/FrameBuffer.h"
+#include "intake/CompactListing.h"
 #include "intake/LoadResult.h"
+#include "model/FrameBuffer.h"
+#include "model/ListingLine.h"
 #include "model/TelemetryStore.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace velkor {
@@ -19,44 +23,70 @@ enum class FrameOutcome {
     Empty,       // no bytes at all: nothing to do
 };
 
-// A byte as two upper-case hexadecimal digits: 0x0A gives "0A".
-std::string HexByte(std::uint8_t byte);
+// How LoadRecording reads a file.
+struct LoadOptions {
+    // Refuse anything but a regular file without opening it for reading (the window: a FIFO
+    // or device must never block or flood it).
+    bool regularFilesOnly = false;
+    // The name "-" reads standard input (the command-line decoder).
+    bool dashIsStandardInput = false;
+    // Called after every block read with the bytes read so far and the file's size (0 for a
+    // stream); returning false ends the load there, keeping what was decoded.
+    std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
+};
 
-// Cuts recordings into frames and hands each to its consumer: timestamp frames set the
-// reception time, every other frame gets a line in the debug listing, and beacons go to
-// their decoder. Owns the current frame, the reception time and the listing for the run.
+// Hands each frame to its consumer: timestamp frames set the reception time, every other
+// frame gets a line in the debug listing, and beacons go to their decoder. Owns the current
+// frame, the reception time and the listing for the run. Bytes reach it through the one
+// streaming cutter, whether they come from a file, standard input or a connection.
 class FrameDispatcher {
 public:
     static constexpr std::uint8_t kTimestampCommand = 9;
 
     explicit FrameDispatcher(TelemetryStore& store)
         : store_(store) {}
+    FrameDispatcher(const FrameDispatcher&) = delete;
+    FrameDispatcher& operator=(const FrameDispatcher&) = delete;
 
-    // Reads the whole file and dispatches its frames. A file that cannot be read is
-    // reported and nothing of it is dispatched; over-long frames are skipped and counted;
-    // a full table stops the load at that beacon.
-    LoadResult LoadRecording(const std::string& path);
+    // Reads the file block by block and dispatches its frames. A file that cannot be read is
+    // reported and nothing of it is dispatched; over-long frames are skipped and counted; a
+    // full table stops the load at that beacon.
+    LoadResult LoadRecording(const std::string& path, const LoadOptions& options = {});
     // The same for content already in memory; path only names it in the result.
     LoadResult LoadContent(ByteView content, const std::string& path);
 
     FrameOutcome DispatchFrame(ByteView body);
 
+    // Where listing lines go; nullptr (the default) keeps them in Listing().
+    void SetListingSink(ListingSink* sink) { listingSink_ = sink != nullptr ? sink : &listing_; }
+    // Makes room in Listing() for a load of this many bytes.
+    void ReserveListing(std::uint64_t bytes) {
+        if (listingSink_ == &listing_)
+            listing_.Reserve(bytes);
+    }
+
+    // The last dispatched frame's body length minus one.
+    int FrameCount() const { return frameCount_; }
+    // The last beacon dispatched, as its decoder read it.
     const FrameBuffer& Frame() const { return frame_; }
-    int FrameCount() const { return frame_.FrameCount(); }
     // The last timestamp frame's time, at most 19 characters; one byte per character
     // (Latin-1). Empty at start; never reset.
     const std::string& CurrentRxTime() const { return currentRxTime_; }
-    // One line per non-timestamp frame, each ending in CR LF. Only ever grows.
-    const std::string& DebugListing() const { return debugListing_; }
+    // The listing kept here: one line per non-timestamp frame. Only ever grows.
+    const CompactListing& Listing() const { return listing_; }
+    // Its text, CR LF after every line.
+    std::string DebugListing() const { return listing_.Text(); }
 
 private:
-    void ReadRxTime();
-    void AppendListingLine(ByteView body);
+    void ReadRxTime(ByteView body);
 
     TelemetryStore& store_;
     FrameBuffer frame_;
+    int frameCount_ = 0;
     std::string currentRxTime_;
-    std::string debugListing_;
+    CompactListing listing_;
+    ListingSink* listingSink_ = &listing_;
+    Bytes readBuffer_; // reused for every file's blocks
 };
 
 } // namespace velkor

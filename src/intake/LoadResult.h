@@ -29,7 +29,9 @@ struct LoadResult {
     std::size_t kind0 = 0;      // kind-0 records stored
     std::size_t kind1 = 0;      // kind-1 records stored
     std::size_t tooLong = 0;    // frames skipped for being too long
+    std::size_t cutShort = 0;   // frames a broken connection left unfinished; dropped
     bool unreadable = false;
+    bool cancelled = false;        // the user ended the load; what came before it stays
     bool tableFull = false;        // the load stopped on a full table; the command stops too
     std::vector<LoadIssue> issues; // at most kMaxIssues; tooLong keeps the full count
 

@@ -32,7 +32,7 @@ public:
     bool LoadedEveryFile() const;
 
     const TelemetryStore& Store() const { return store_; }
-    const std::string& DebugListing() const { return dispatcher_.DebugListing(); }
+    std::string DebugListing() const { return dispatcher_.DebugListing(); }
 
 private:
     std::vector<std::string> paths_;

@@ -1,4 +1,4 @@
-#include "intake/FrameBuffer.h"
+#include "model/FrameBuffer.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/KissReader.h"
+#include "model/Bytes.h"
 
 #include <array>
 #include <cstdint>
