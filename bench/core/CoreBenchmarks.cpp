@@ -1,15 +1,20 @@
 // Throughput of loading a large recording: the floor (finding every FEND with memchr), cutting
-// the frames, and the whole load with listing and decoding. The recording is a busy shared
-// channel holding 1000 beacons of each kind among other stations' frames, so that the record
-// tables never fill and every byte is loaded.
+// the frames, and the whole load from a file on disk with listing and decoding, as the window
+// keeps it and as the command-line decoder writes it. The recording is a busy shared channel
+// holding 1000 beacons of each kind among other stations' frames, so that the record tables
+// never fill and every byte is loaded.
 #include "SynthRecording.h"
 #include "intake/FrameDispatcher.h"
-#include "intake/KissReader.h"
+#include "intake/KissFrameCutter.h"
+#include "intake/ListingWriter.h"
 #include "model/TelemetryStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -50,37 +55,90 @@ void BM_ScanFend(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(recording.size()));
 }
 
-void BM_SplitKissFrames(benchmark::State& state) {
+void BM_CutFrames(benchmark::State& state) {
     const Bytes& recording = Recording(state.range(0));
-    for (auto _ : state) {
+    struct Touch {
         std::size_t touched = 0;
-        velkor::ForEachKissFrame(recording, [&](velkor::ByteView body, std::size_t) {
+        bool Frame(velkor::ByteView body, std::uint64_t) {
             touched += body.size() + body.front() + body.back();
-        });
-        benchmark::DoNotOptimize(touched);
+            return true;
+        }
+        bool TooLong(std::uint64_t, std::uint64_t) { return true; }
+    };
+    for (auto _ : state) {
+        Touch sink;
+        velkor::KissFrameCutter cutter;
+        cutter.Feed(recording, sink);
+        benchmark::DoNotOptimize(sink.touched);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(recording.size()));
 }
 
+// The recording as a file in the temporary folder, written once; the page cache keeps it warm.
+const std::string& RecordingFile(std::int64_t megabytes) {
+    static std::map<std::int64_t, std::string> paths;
+    auto [it, inserted] = paths.try_emplace(megabytes);
+    if (inserted) {
+        it->second = (std::filesystem::temp_directory_path() /
+                      ("velkor-bench-busy-" + std::to_string(megabytes) + "mb.kss"))
+                         .string();
+        const Bytes& recording = Recording(megabytes);
+        std::ofstream(it->second, std::ios::binary)
+            .write(reinterpret_cast<const char*>(recording.data()),
+                   static_cast<std::streamsize>(recording.size()));
+        std::atexit([] {
+            for (const auto& [size, path] : paths)
+                std::remove(path.c_str());
+        });
+    }
+    return it->second;
+}
+
+bool LoadedWhole(benchmark::State& state, const velkor::LoadResult& result) {
+    if (result.kind0 == 1000 && result.kind1 == 1000 && !result.HasProblems())
+        return true;
+    state.SkipWithError("the recording did not load as 1000 beacons of each kind");
+    return false;
+}
+
+// From the path into fresh tables, keeping the listing as the window does (the frames' bytes).
 void BM_LoadRecording(benchmark::State& state) {
-    const Bytes& recording = Recording(state.range(0));
+    const std::string& path = RecordingFile(state.range(0));
+    std::size_t listingBytes = 0;
     for (auto _ : state) {
         auto store = std::make_unique<velkor::TelemetryStore>();
         store->ResetCounts();
         auto dispatcher = std::make_unique<velkor::FrameDispatcher>(*store);
-        const velkor::LoadResult result = dispatcher->LoadContent(recording, "busy-channel.kss");
-        if (result.kind0 != 1000 || result.kind1 != 1000 || result.HasProblems()) {
-            state.SkipWithError("the recording did not load as 1000 beacons of each kind");
+        if (!LoadedWhole(state, dispatcher->LoadRecording(path)))
             break;
-        }
-        benchmark::DoNotOptimize(dispatcher->DebugListing().data());
+        listingBytes = dispatcher->Listing().MemoryBytes();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(recording.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Recording(state.range(0)).size()));
+    state.counters["listing_MB"] = static_cast<double>(listingBytes) / kMegabyte;
+}
+
+// From the path, writing the listing's text on in blocks as the command-line decoder does.
+void BM_LoadRecordingListingText(benchmark::State& state) {
+    const std::string& path = RecordingFile(state.range(0));
+    for (auto _ : state) {
+        auto store = std::make_unique<velkor::TelemetryStore>();
+        store->ResetCounts();
+        velkor::FrameDispatcher dispatcher(*store);
+        std::size_t written = 0;
+        velkor::ListingWriter listing([&](std::string_view block) { written += block.size(); });
+        dispatcher.SetListingSink(&listing);
+        if (!LoadedWhole(state, dispatcher.LoadRecording(path)))
+            break;
+        listing.Flush();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Recording(state.range(0)).size()));
 }
 
 BENCHMARK(BM_ScanFend)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitKissFrames)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRecording)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutFrames)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecording)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRecordingListingText)->Arg(64)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

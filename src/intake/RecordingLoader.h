@@ -19,9 +19,10 @@ struct LoadObserver {
 };
 
 // Loads paths in the given order into the dispatcher's tables, one file after the other.
-// A file that cannot be read is skipped; a full table ends the whole load after that file.
+// A file that cannot be read is skipped; a full table or a cancelled load ends the whole load
+// after that file.
 // Returns one result per file that was attempted.
 std::vector<LoadResult> LoadRecordings(FrameDispatcher& dispatcher, const std::vector<std::string>& paths,
-                                       const LoadObserver& observer = {});
+                                       const LoadObserver& observer = {}, const LoadOptions& options = {});
 
 } // namespace velkor
