@@ -2,6 +2,7 @@
 // first bytes choose, and checks that the frames are those of the same bytes fed whole.
 #include "intake/KissFrameCutter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KissFrameCutter chunkCutter;
     std::size_t at = 0;
     for (std::size_t turn = 0; at < content.size(); ++turn) {
+        // A planned size of 0 feeds an empty chunk, then one byte, so that the walk always moves.
+        const std::size_t planned = plan == 0 ? 1 : sizes[turn % plan];
+        if (planned == 0)
+            chunkCutter.Feed({}, chunked);
         const std::size_t length =
-            plan == 0 ? 1 : std::min<std::size_t>(sizes[turn % plan], content.size() - at);
+            std::min<std::size_t>(std::max<std::size_t>(planned, 1), content.size() - at);
         chunkCutter.Feed(content.subspan(at, length), chunked);
         at += length;
     }
