@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -52,6 +53,29 @@ int ArmSignalSlot(const std::string& path) {
         }
     }
     return -1;
+}
+
+// The signals whose handler removes the temporary files.
+sigset_t TerminationSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+// Creates a temporary file from the template in path and arms a slot for it, with the
+// termination signals held back in between: a signal then finds the file in the table.
+int CreateTemporary(std::string& path, int& slot) {
+    const sigset_t termination = TerminationSignals();
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &termination, &previous);
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    const int error = errno;
+    slot = fd < 0 ? -1 : ArmSignalSlot(path);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return fd;
 }
 
 void FreeSignalSlot(int slot) noexcept {
@@ -180,14 +204,13 @@ std::optional<std::string> OutputFile::OpenReplacement(const std::string& file, 
     // The temporary file sits beside the file it replaces, so the rename never crosses file systems.
     file_ = file;
     temporary_ = file + ".XXXXXX";
-    const int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    const int fd = CreateTemporary(temporary_, signalSlot_);
     if (fd < 0) {
         temporary_.clear();
         return Fail(errno);
     }
     fd_ = fd;
     ownsFd_ = true;
-    signalSlot_ = ArmSignalSlot(temporary_);
 
     if (earlier != nullptr && (earlier->owner != ::geteuid() || earlier->group != ::getegid())) {
         if (::fchown(fd, earlier->owner, earlier->group) != 0) {
@@ -305,9 +328,7 @@ void InstallTemporaryOutputCleanup() {
     struct sigaction action {};
     action.sa_handler = RemoveAndDie;
     action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&action.sa_mask, signal);
+    action.sa_mask = TerminationSignals();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
