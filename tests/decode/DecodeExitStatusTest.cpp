@@ -1,6 +1,6 @@
 // Exit status and standard error of velkor24-decode: 0 when everything loaded, 1 when a
-// recording could not be read or a table filled up (outputs are still written), 2 for a
-// usage error (one line, nothing loaded or written).
+// recording could not be read or a table filled up (outputs are still written, unless no
+// recording could be read at all), 2 for a usage error (one line, nothing loaded or written).
 
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
@@ -84,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                 std::to_string(Kind0Beacons(1000).size() + 1) +
                 "\nvelkor24-decode: later.kss: not loaded, since a record table filled up before it\n",
             1001},
+        ExitCase{"no_file_readable_writes_nothing",
+                 {},
+                 {"--csv", "out.csv", "gone.kss", "lost.kss"},
+                 1,
+                 "velkor24-decode: gone.kss: cannot be read (No such file or directory); skipped\n"
+                 "velkor24-decode: lost.kss: cannot be read (No such file or directory); skipped\n"
+                 "velkor24-decode: none of the recordings could be read; nothing was written\n",
+                 std::nullopt},
         ExitCase{"bad_decimal_separator",
                  {{"a.kss", kOneBeacon}},
                  {"--csv", "out.csv", "--decimal-separator", ";", "a.kss"},
