@@ -1,6 +1,6 @@
 // velkor24-decode never destroys data: it refuses outputs that would overwrite a recording
-// or one another, writes devices and FIFOs in place, and leaves no temporary file when it
-// is stopped.
+// or one another, writes devices and FIFOs in place, leaves no temporary file when it is
+// stopped, and shows no control characters to the terminal.
 
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
@@ -136,6 +136,37 @@ TEST(DecodeInPlace, WritesDeviceNodeWithoutReplacingIt) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(TypeOf(device), S_IFCHR);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"null", "pass.kss"}));
+}
+
+// A reception time and a file name full of terminal controls: the summary and the messages
+// show them escaped, an output keeps the recording's bytes (and guards the formula).
+TEST(DecodeTerminalText, EscapesControlCharactersForPeopleButNotInOutputs) {
+    ScratchFolder folder;
+    const std::string rxTime = "=\x1b[2J\x9b"
+                               "31m10:20:30";
+    folder.Write("evil.kss", Concat({TimestampFrame(rxTime), Frame(Kind0BodyWithChannel0(1))}));
+    const std::string missing = "gone\x1b]0;owned\x07.kss";
+    const std::string settings = folder.Path().string();
+
+    const ProcessResult summary = RunDecoder({"evil.kss", missing}, {settings, std::nullopt});
+    EXPECT_EQ(summary.exitStatus, 1);
+    EXPECT_EQ(summary.out,
+              "evil.kss: 2 frames, 1 kind-0 beacon, 0 kind-1 beacons, 0 frames skipped\n"
+              "gone\\x1b]0;owned\\x07.kss: cannot be read (No such file or directory); skipped\n"
+              "total: 2 recordings, 2 frames, 1 kind-0 beacon, 0 kind-1 beacons, 0 frames skipped\n"
+              "reception time: =\\x1b[2J\\x9b31m10:20:30 to =\\x1b[2J\\x9b31m10:20:30\n");
+    EXPECT_EQ(
+        summary.err,
+        "velkor24-decode: gone\\x1b]0;owned\\x07.kss: cannot be read (No such file or directory); skipped\n");
+
+    const ProcessResult usage =
+        RunDecoder({"--decimal-separator", "\x1b", "evil.kss"}, {settings, std::nullopt});
+    EXPECT_EQ(usage.err,
+              "velkor24-decode: --decimal-separator: must be \".\" or \",\", not \"\\x1b\"; see --help\n");
+
+    const ProcessResult table = RunDecoder({"--csv", "-", "evil.kss"}, {settings, std::nullopt});
+    ASSERT_EQ(Lines(table.out).size(), 2u) << table.err;
+    EXPECT_EQ(CsvFields(Lines(table.out)[1]).at(0), "'" + rxTime);
 }
 
 TEST(DecodeVersion, PrintsNameAndThreePartVersion) {
