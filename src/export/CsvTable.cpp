@@ -21,18 +21,30 @@ void AppendField(std::string& out, std::string_view field) {
     out.push_back(';');
 }
 
+// A text that a spreadsheet would take for a formula gets a leading "'", which makes it
+// plain text there; the quoting rules then apply to the whole field.
+void AppendTextField(std::string& out, std::string_view text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
+        AppendField(out, text);
+        return;
+    }
+    std::string guarded = "'";
+    guarded.append(text);
+    AppendField(out, guarded);
+}
+
 } // namespace
 
 std::string RenderCsvTable(const RecordTable& kind0Records, char decimalSeparator) {
     std::string out;
     out.reserve(static_cast<std::size_t>(kind0Records.Count() + 1) * 600);
-    AppendField(out, "time");
+    AppendTextField(out, "time");
     for (int channel = 0; channel < kChannelCount; ++channel)
-        AppendField(out, ChannelCatalogue::Caption(channel));
+        AppendTextField(out, ChannelCatalogue::Caption(channel));
     out += "\r\n";
     for (int n = 1; n <= kind0Records.Count(); ++n) {
         const TelemetryRecord& record = *kind0Records.Slot(n);
-        AppendField(out, record.RxTime);
+        AppendTextField(out, record.RxTime);
         for (const double value : record.Values)
             AppendField(out, FixedTwoDecimalsText(value, decimalSeparator));
         out += "\r\n";

@@ -60,7 +60,7 @@ TEST(CsvTable, OneLinePerRecordWithTwoDecimalValues) {
         EXPECT_EQ(fields[0], "2026-03-14 10:00:00");
         EXPECT_EQ(fields[1 + 0], text("3300.00"));
         EXPECT_EQ(fields[1 + 1], text("0.00"));
-        EXPECT_EQ(fields[1 + 16], text("-12.00"));
+        EXPECT_EQ(fields[1 + 16], text("-12.00")) << "numbers never get the formula guard";
         EXPECT_EQ(fields[1 + 23], text("23.50"));
         EXPECT_EQ(fields[1 + 35], text("-0.50"));
         EXPECT_EQ(fields[1 + 83], text("0.00"));
@@ -81,7 +81,8 @@ void PrintTo(const QuotingCase& c, std::ostream* os) {
 }
 
 // Only the reception time comes from the recording's bytes; a character that would shift
-// or break the columns puts it in quotes.
+// or break the columns puts it in quotes, and one that would start a spreadsheet formula
+// gets a "'" in front (before the quoting).
 const QuotingCase kQuotingCases[] = {
     {"Plain", "2018-12-03 10:20:30", "2018-12-03 10:20:30;"},
     {"Empty", "", ";"},
@@ -90,6 +91,15 @@ const QuotingCase kQuotingCases[] = {
     {"CarriageReturn", "a\rb", "\"a\rb\";"},
     {"LineFeed", "a\nb", "\"a\nb\";"},
     {"CommaIsNotSpecial", "1,5", "1,5;"},
+    {"Formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\";"},
+    {"Plus", "+1+2", "'+1+2;"},
+    {"Minus", "-1-2", "'-1-2;"},
+    {"At", "@SUM(A1)", "'@SUM(A1);"},
+    {"Tab", "\t=1", "'\t=1;"},
+    {"LeadingCarriageReturn", "\r=1", "\"'\r=1\";"},
+    {"FormulaWithSemicolon", "=1;2", "\"'=1;2\";"},
+    {"SignsInsideArePlain", "a-b=c+d@e", "a-b=c+d@e;"},
+    {"LeadingBlankIsPlain", " =1", " =1;"},
 };
 
 class CsvQuoting : public testing::TestWithParam<QuotingCase> {};

@@ -1,6 +1,6 @@
 // Exit status and standard error of velkor24-decode: 0 when everything loaded, 1 when a
-// recording could not be read or a table filled up (outputs are still written), 2 for a
-// usage error (message and usage, nothing loaded or written).
+// recording could not be read or a table filled up (outputs are still written, unless no
+// recording could be read at all), 2 for a usage error (one line, nothing loaded or written).
 
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
@@ -29,8 +29,7 @@ struct ExitCase {
     std::vector<std::pair<std::string, Bytes>> recordings; // written into the folder first
     std::vector<std::string> arguments;                    // run inside the folder
     int exitStatus;
-    std::string errExactly;              // when not empty: all of standard error
-    std::vector<std::string> errHolds;   // lines or parts standard error must hold
+    std::string err;                     // all of standard error
     std::optional<std::size_t> csvLines; // lines of out.csv; nullopt: no out.csv at all
 };
 
@@ -44,11 +43,7 @@ TEST_P(DecodeExitStatus, ReportsOnStandardErrorAndStillWritesOutputs) {
     const ProcessResult run = RunDecoder(c.arguments, {folder.Path().string(), std::nullopt});
 
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
-    if (!c.errExactly.empty()) {
-        EXPECT_EQ(run.err, c.errExactly);
-    }
-    for (const std::string& part : c.errHolds)
-        EXPECT_NE(run.err.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << run.err;
+    EXPECT_EQ(run.err, c.err);
     if (c.csvLines) {
         EXPECT_EQ(Lines(folder.Read("out.csv")).size(), *c.csvLines);
     } else {
@@ -58,7 +53,6 @@ TEST_P(DecodeExitStatus, ReportsOnStandardErrorAndStillWritesOutputs) {
 }
 
 const Bytes kOneBeacon = Kind0Beacons(1);
-const std::string kUsage = "Usage: velkor24-decode [OPTIONS] RECORDING...";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeExitStatus,
@@ -68,21 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--csv", "out.csv", "a.kss", "b.kss"},
                  0,
                  "",
-                 {},
                  3},
         ExitCase{"over_long_frame_reported_only",
                  {{"long.kss", Concat({kOneBeacon, Frame(Bytes(600, 0x00)), kOneBeacon})}},
                  {"--csv", "out.csv", "long.kss"},
                  0,
                  "velkor24-decode: long.kss: frame at byte 100 is 600 bytes long, over 513; skipped\n",
-                 {},
                  3},
         ExitCase{"missing_file_skipped",
                  {{"good.kss", kOneBeacon}},
                  {"--csv", "out.csv", "good.kss", "absent.kss"},
                  1,
                  "velkor24-decode: absent.kss: cannot be read (No such file or directory); skipped\n",
-                 {},
                  2},
         ExitCase{
             "table_full_stops_load",
@@ -92,43 +83,59 @@ INSTANTIATE_TEST_SUITE_P(
             "velkor24-decode: full.kss: the kind-0 table is full (1000 records); loading stopped at byte " +
                 std::to_string(Kind0Beacons(1000).size() + 1) +
                 "\nvelkor24-decode: later.kss: not loaded, since a record table filled up before it\n",
-            {},
             1001},
+        ExitCase{"no_file_readable_writes_nothing",
+                 {},
+                 {"--csv", "out.csv", "gone.kss", "lost.kss"},
+                 1,
+                 "velkor24-decode: gone.kss: cannot be read (No such file or directory); skipped\n"
+                 "velkor24-decode: lost.kss: cannot be read (No such file or directory); skipped\n"
+                 "velkor24-decode: none of the recordings could be read; nothing was written\n",
+                 std::nullopt},
         ExitCase{"bad_decimal_separator",
                  {{"a.kss", kOneBeacon}},
                  {"--csv", "out.csv", "--decimal-separator", ";", "a.kss"},
                  2,
-                 "",
-                 {"velkor24-decode: --decimal-separator: must be \".\" or \",\", not \";\"\n", kUsage},
+                 "velkor24-decode: --decimal-separator: must be \".\" or \",\", not \";\"; see --help\n",
                  std::nullopt},
         ExitCase{"no_recording",
                  {},
                  {"--csv", "out.csv"},
                  2,
-                 "",
-                 {"velkor24-decode: RECORDING is required\n", kUsage},
+                 "velkor24-decode: RECORDING is required; see --help\n",
                  std::nullopt},
-        ExitCase{"report_number_zero",
-                 {{"a.kss", kOneBeacon}},
-                 {"--report", "0", "r.tlm", "--csv", "out.csv", "a.kss"},
-                 2,
-                 "",
-                 {"--report: N must be a record number from 1 to 1000, not \"0\"", kUsage},
-                 std::nullopt},
+        ExitCase{
+            "report_number_zero",
+            {{"a.kss", kOneBeacon}},
+            {"--report", "0", "r.tlm", "--csv", "out.csv", "a.kss"},
+            2,
+            "velkor24-decode: --report: N must be a record number from 1 to 1000, not \"0\"; see --help\n",
+            std::nullopt},
         ExitCase{"report_without_file",
                  {{"a.kss", kOneBeacon}},
                  {"a.kss", "--csv", "out.csv", "--report", "1"},
                  2,
-                 "",
-                 {"--report", kUsage},
+                 "velkor24-decode: --report: 2 required N FILE missing; see --help\n",
                  std::nullopt},
         ExitCase{"unknown_option",
                  {{"a.kss", kOneBeacon}},
                  {"--tlm", "--csv", "out.csv", "a.kss"},
                  2,
+                 "velkor24-decode: unknown option --tlm; see --help\n",
+                 std::nullopt},
+        ExitCase{"recording_named_like_an_option",
+                 {{"-x.kss", kOneBeacon}},
+                 {"--csv", "out.csv", "-x.kss"},
+                 2,
+                 "velkor24-decode: unknown option -x.kss; to name a recording that starts with \"-\", put -- "
+                 "before it; see --help\n",
+                 std::nullopt},
+        ExitCase{"recording_after_double_dash",
+                 {{"-x.kss", kOneBeacon}},
+                 {"--csv", "out.csv", "--", "-x.kss"},
+                 0,
                  "",
-                 {"--tlm", kUsage},
-                 std::nullopt}),
+                 2}),
     [](const auto& info) { return info.param.title; });
 
 } // namespace

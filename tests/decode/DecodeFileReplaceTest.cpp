@@ -1,10 +1,12 @@
-// Output files are replaced as a whole or not at all.
+// Output files are replaced as a whole or not at all, keeping their rights.
 
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace velkor::test {
 namespace {
@@ -17,8 +19,10 @@ protected:
     std::string recording_;
 };
 
-TEST_F(DecodeFileReplace, ReplacesAnEarlierFileAndLeavesNothingBeside) {
+TEST_F(DecodeFileReplace, ReplacesAnEarlierFileKeepingItsRightsAndLeavesNothingBeside) {
     folder_.Write("out.csv", std::string("earlier table, longer than the new one ") + std::string(5000, 'x'));
+    std::filesystem::permissions(folder_.Path() / "out.csv",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const ProcessResult run = RunDecoder({"--csv", folder_ / "out.csv", recording_});
 
     EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -27,6 +31,9 @@ TEST_F(DecodeFileReplace, ReplacesAnEarlierFileAndLeavesNothingBeside) {
     EXPECT_EQ(lines[0].rfind("time;PV Volt #1;", 0), 0u);
     EXPECT_EQ(lines[1].rfind(";4100.00;", 0), 0u);
     EXPECT_EQ(folder_.FileNames(), (std::vector<std::string>{"out.csv", "pass.kss"}));
+    EXPECT_EQ(std::filesystem::status(folder_.Path() / "out.csv").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "a private table stays private";
 }
 
 TEST_F(DecodeFileReplace, FolderThatDoesNotExistFailsThatOutputOnly) {

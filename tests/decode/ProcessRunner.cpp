@@ -77,7 +77,7 @@ void Drain(int outFd, int errFd, ProcessResult& result) {
 } // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const ProcessSettings& settings) {
+                         const ProcessSettings& settings, const WhileRunning& whileRunning) {
     const Pipe out = MakePipe();
     const Pipe err = MakePipe();
     const pid_t child = ::fork();
@@ -87,6 +87,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         ExecChild(program, arguments, settings, out, err);
     ::close(out.write);
     ::close(err.write);
+    if (whileRunning)
+        whileRunning(child);
 
     ProcessResult result;
     Drain(out.read, err.read, result);
@@ -94,11 +96,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 
-ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings) {
-    return RunProcess(VELKOR_DECODE_PROGRAM, arguments, settings);
+ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings,
+                         const WhileRunning& whileRunning) {
+    return RunProcess(VELKOR_DECODE_PROGRAM, arguments, settings, whileRunning);
 }
 
 } // namespace velkor::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct ProcessResult {
     std::string out;
     std::string err;
     int exitStatus = -1; // -1 when the process did not exit normally
+    int signal = 0;      // the signal that ended it, if one did
 };
 
 struct ProcessSettings {
@@ -20,11 +22,15 @@ struct ProcessSettings {
     std::optional<std::uint64_t> fileSizeLimit;
 };
 
+// Called with the process id once the process runs, before its output is read.
+using WhileRunning = std::function<void(int processId)>;
+
 // Runs program with arguments (no shell) and waits for it, capturing both output streams.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const ProcessSettings& settings = {});
+                         const ProcessSettings& settings = {}, const WhileRunning& whileRunning = {});
 
 // The same for the velkor24-decode built alongside the tests.
-ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings = {});
+ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings = {},
+                         const WhileRunning& whileRunning = {});
 
 } // namespace velkor::test

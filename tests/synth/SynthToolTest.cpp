@@ -88,12 +88,14 @@ constexpr UsageCase kUsageErrors[] = {
     {"--loud -o -", "The following argument was not expected: --loud"},
 };
 
-TEST(SynthTool, UsageErrorsExitWithTwoAndSayWhatIsWrong) {
+TEST(SynthTool, UsageErrorsExitWithTwoAndSayWhatIsWrongInOneLine) {
     for (const UsageCase& c : kUsageErrors) {
         const ToolRun run = RunTool(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_EQ(run.err.rfind("velkor24-synth: ", 0), 0u) << c.arguments << "\n" << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
-        EXPECT_NE(run.err.find("Usage: velkor24-synth"), std::string::npos) << c.arguments;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.arguments << "\n" << run.err;
+        EXPECT_TRUE(run.err.ends_with("; see --help\n")) << c.arguments << "\n" << run.err;
         EXPECT_TRUE(run.out.empty()) << c.arguments;
     }
 }
@@ -127,6 +129,13 @@ TEST(SynthSamples, AreWhatTheGeneratorMakesOfTheirOptions) {
         EXPECT_EQ(bytes, AsText(MakeRecording(sample.options)))
             << sample.file << " differs from the generator's output: run scripts/make-samples";
     }
+}
+
+TEST(SynthTool, VersionNamesTheToolAndExitsWithZero) {
+    const ToolRun run = RunTool("--version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("velkor24-synth ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
 TEST(SynthTool, HelpExitsWithZero) {

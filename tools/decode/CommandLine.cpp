@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ExitStatus.h"
+#include "TerminalText.h"
 #include "model/RecordTable.h"
 
 #include <CLI/CLI.hpp>
@@ -10,8 +11,6 @@
 
 namespace velkor::cli {
 namespace {
-
-constexpr const char* kProgramName = "velkor24-decode";
 
 // Record numbers run from 1 to a table's capacity; anything else names no record at all.
 CLI::Validator RecordNumberValidator() {
@@ -47,9 +46,24 @@ CLI::Validator FileNameValidator() {
         "");
 }
 
-// A usage error names what was wrong first, then shows the whole usage.
-std::string UsageFailure(const CLI::App* app, const CLI::Error& error) {
-    return std::string(kProgramName) + ": " + error.what() + "\n\n" + app->help();
+// A usage error is one line: what was wrong, and where to read more.
+std::string UsageLine(const std::string& problem) {
+    return MessageLine(problem + "; see --help");
+}
+
+// The first argument before "--" that starts with "-" but is no option (the parser keeps
+// such arguments aside, and "--" itself). One that may well be a file name is answered
+// with the way to name such a recording.
+std::optional<std::string> UnknownOption(const std::vector<std::string>& keptAside) {
+    for (const std::string& argument : keptAside) {
+        if (argument == "--")
+            continue;
+        std::string problem = "unknown option " + argument;
+        if (argument.rfind("--", 0) != 0 || argument.find_first_of("./") != std::string::npos)
+            problem += "; to name a recording that starts with \"-\", put -- before it";
+        return problem;
+    }
+    return std::nullopt;
 }
 
 struct RawOptions {
@@ -81,12 +95,17 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         ->type_name("C")
         ->check(SeparatorValidator());
     app.add_option("RECORDING", raw.recordings,
-                   "KISS recordings (*.kss), loaded as one set in path order, letter case ignored")
+                   "KISS recordings (*.kss), loaded as one set in path order, letter case ignored; "
+                   "put -- before a name that starts with \"-\"")
         ->type_name("")
         ->required();
-    app.footer("FILE may be \"-\" for standard output. Without --csv, --json, --listing or --report a "
-               "summary of the recordings is printed.\nExit status: 0 all loaded, 1 a recording could "
-               "not be read, a table filled up or an output could not be written, 2 usage error.");
+    app.set_version_flag("--version", std::string(kProgramName) + " " + VELKOR_VERSION,
+                         "Print the program's name and version and exit");
+    app.footer("FILE may be \"-\" for standard output. A regular file is replaced in one step; a device "
+               "or FIFO is written in place. Without --csv, --json, --listing or --report a summary of "
+               "the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
+               "(none: nothing is written), a table filled up or an output could not be written, 2 usage "
+               "error or an output that names a recording (nothing is read or written).");
 }
 
 DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
@@ -109,16 +128,25 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app("Decodes Velkor24 beacons from KISS recordings and writes them as tables, JSON, "
                  "a frame listing or record reports.",
-                 kProgramName);
+                 std::string(kProgramName));
     RawOptions raw;
     DefineOptions(app, raw);
-    app.failure_message(UsageFailure);
+    app.allow_extras(); // unknown options are answered below, with a hint for file names
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int cliStatus = app.exit(error, out, err);
-        return {std::nullopt,
-                cliStatus == static_cast<int>(CLI::ExitCodes::Success) ? kExitSuccess : kExitUsage};
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            app.exit(error, out, err); // --help, --version
+            return {std::nullopt, kExitSuccess};
+        }
+        // An unknown option goes first: "-x.kss" alone is no recording, but the reason is the dash.
+        const auto unknown = UnknownOption(app.remaining());
+        err << UsageLine(unknown ? *unknown : std::string(error.what()));
+        return {std::nullopt, kExitUsage};
+    }
+    if (const auto unknown = UnknownOption(app.remaining())) {
+        err << UsageLine(*unknown);
+        return {std::nullopt, kExitUsage};
     }
     return {ToDecodeOptions(std::move(raw), app), kExitSuccess};
 }

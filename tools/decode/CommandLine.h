@@ -26,8 +26,8 @@ struct DecodeOptions {
     bool WantsOutputs() const { return csvTarget || jsonTarget || listingTarget || !reports.empty(); }
 };
 
-// The options, or, when the run ends here (help asked for, or a usage error already
-// reported on err with the usage), the exit status to end with.
+// The options, or, when the run ends here (help or version asked for, or a usage error
+// already reported on err in one line), the exit status to end with.
 struct ParsedCommandLine {
     std::optional<DecodeOptions> options;
     int exitStatus = 0;

@@ -27,4 +27,10 @@ bool RecordingBatch::LoadedEveryFile() const {
                         [](const LoadResult& result) { return result.unreadable || result.tableFull; });
 }
 
+bool RecordingBatch::ReadNone() const {
+    return !results_.empty() && results_.size() == paths_.size() &&
+           std::all_of(results_.begin(), results_.end(),
+                       [](const LoadResult& result) { return result.unreadable; });
+}
+
 } // namespace velkor::cli

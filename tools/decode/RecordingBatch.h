@@ -30,6 +30,8 @@ public:
     // True when every file was read and no table filled up (skipped over-long frames are
     // reported, but the files still loaded).
     bool LoadedEveryFile() const;
+    // True when not one of the files could be read.
+    bool ReadNone() const;
 
     const TelemetryStore& Store() const { return store_; }
     std::string DebugListing() const { return dispatcher_.DebugListing(); }

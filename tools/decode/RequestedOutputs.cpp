@@ -5,29 +5,73 @@
 #include "export/CsvTable.h"
 #include "export/TlmReport.h"
 
-#include <functional>
+#include <cctype>
 
 namespace velkor::cli {
+namespace {
+
+std::string ReportOption(const ReportRequest& report) {
+    return "--report " + std::to_string(report.recordNumber);
+}
+
+// The file name (after the last "/") ends in ".kss", in any letter case.
+bool NamedLikeRecording(std::string_view target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? target : target.substr(slash + 1);
+    constexpr std::string_view kExtension = ".kss";
+    if (name.size() <= kExtension.size())
+        return false;
+    std::string ending(name.substr(name.size() - kExtension.size()));
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == kExtension;
+}
+
+} // namespace
+
+std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options) {
+    std::vector<NamedOutput> outputs;
+    if (options.csvTarget)
+        outputs.push_back({*options.csvTarget, "--csv"});
+    if (options.jsonTarget)
+        outputs.push_back({*options.jsonTarget, "--json"});
+    if (options.listingTarget)
+        outputs.push_back({*options.listingTarget, "--listing"});
+    for (const ReportRequest& report : options.reports)
+        outputs.push_back({report.target, ReportOption(report)});
+    return outputs;
+}
+
+std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options) {
+    const std::vector<NamedOutput> outputs = RequestedOutputList(options);
+    if (auto clash = FindOutputClash(options.recordings, outputs))
+        return clash;
+    for (const NamedOutput& output : outputs)
+        if (NamedLikeRecording(output.target))
+            return "output " + output.target + " (" + output.option +
+                   ") is named like a recording (*.kss), so FILE may have been left out";
+    return std::nullopt;
+}
 
 std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch) {
     std::vector<std::string> failures;
-    // Each text is rendered only when its output is written, so no two large texts are held at once.
-    const auto write = [&](const std::string& target, const std::function<std::string()>& render) {
-        if (auto failure = WriteOutput(target, render()))
+    const auto note = [&](std::optional<std::string> failure) {
+        if (failure)
             failures.push_back(std::move(*failure));
     };
+    // Each text is rendered only when its output is written, so no two large texts are held at once.
     const TelemetryStore& store = batch.Store();
     const char separator = options.decimalSeparator;
 
     if (options.csvTarget)
-        write(*options.csvTarget, [&] { return RenderCsvTable(store.Kind0Records, separator); });
+        note(WriteOutput(*options.csvTarget, RenderCsvTable(store.Kind0Records, separator)));
     if (options.jsonTarget)
-        write(*options.jsonTarget, [&] { return RenderJsonLines(store); });
+        note(WriteOutput(*options.jsonTarget, RenderJsonLines(store)));
     if (options.listingTarget)
-        write(*options.listingTarget, [&] { return batch.DebugListing(); });
+        note(WriteOutput(*options.listingTarget, batch.DebugListing()));
     for (const ReportRequest& report : options.reports)
-        write(report.target,
-              [&] { return RenderTlmReport(ReportLinesFor(store, report.recordNumber, separator)); });
+        note(WriteOutput(report.target,
+                         RenderTlmReport(ReportLinesFor(store, report.recordNumber, separator))));
     return failures;
 }
 

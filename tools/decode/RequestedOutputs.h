@@ -2,11 +2,24 @@
 
 #include "CommandLine.h"
 #include "RecordingBatch.h"
+#include "export/OutputIdentity.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velkor::cli {
+
+// Every output the options ask for, in the order they are written: the CSV table, the
+// JSON lines, the listing, then the reports in the order given; each with the option that
+// asked for it ("--csv", "--report 3").
+std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options);
+
+// Why no output may be written at all, or nullopt: an output that is one of the
+// recordings (also through a link or another spelling), two outputs that would replace
+// one another, or an output named like a recording (*.kss), as when FILE was left out and
+// the parser took a recording for it.
+std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options);
 
 // Writes every output the options ask for, from what the batch decoded (also after a load
 // that stopped early): the CSV table, the JSON lines, the listing, then the reports in the

@@ -1,7 +1,7 @@
 #include "RunSummary.h"
 
-#include "JsonLines.h"
 #include "LoadMessages.h"
+#include "TerminalText.h"
 
 #include <optional>
 #include <utility>
@@ -49,28 +49,33 @@ std::optional<std::pair<std::string, std::string>> ReceptionSpan(const Telemetry
 } // namespace
 
 std::string RenderRunSummary(const RecordingBatch& batch) {
+    // For the terminal: each line escaped (file names and times come from outside), then its end.
     std::string out;
+    const auto line = [&out](const std::string& text) {
+        out += EscapeControlCharacters(text);
+        out += '\n';
+    };
     Tally total;
     for (const LoadResult& result : batch.Results()) {
         total.Add(result);
         // An unreadable file has nothing to count: its problem is all there is to say.
         if (result.unreadable) {
-            out += result.ProblemSummary() + "\n";
+            line(result.ProblemSummary());
             continue;
         }
         Tally file;
         file.Add(result);
-        out += result.path + ": " + file.Text() + "\n";
+        line(result.path + ": " + file.Text());
         if (result.HasProblems())
-            out += "  " + result.ProblemSummary() + "\n";
+            line("  " + result.ProblemSummary());
     }
     for (const std::string& path : batch.PathsNotLoaded())
-        out += path + ": not loaded, since a record table filled up before it\n";
+        line(path + ": not loaded, since a record table filled up before it");
 
-    out += "total: " + CountOf(batch.Paths().size(), "recording") + ", " + total.Text() + "\n";
+    line("total: " + CountOf(batch.Paths().size(), "recording") + ", " + total.Text());
     const auto span = ReceptionSpan(batch.Store());
-    out += span ? "reception time: " + Latin1ToUtf8(span->first) + " to " + Latin1ToUtf8(span->second) + "\n"
-                : std::string("reception time: none\n");
+    line(span ? "reception time: " + Latin1ForTerminal(span->first) + " to " + Latin1ForTerminal(span->second)
+              : std::string("reception time: none"));
     return out;
 }
 

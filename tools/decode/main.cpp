@@ -8,29 +8,43 @@
 #include "RecordingBatch.h"
 #include "RequestedOutputs.h"
 #include "RunSummary.h"
+#include "TerminalText.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace velkor::cli;
+    // An interrupted run leaves no temporary output files behind.
+    velkor::InstallTemporaryOutputCleanup();
+
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.options)
         return parsed.exitStatus;
     const DecodeOptions& options = *parsed.options;
+    // Checked before anything is read or written.
+    if (const auto refusal = RefuseUnsafeOutputs(options)) {
+        std::cerr << MessageLine(*refusal + "; nothing was written");
+        return kExitUsage;
+    }
 
     RecordingBatch batch(options.recordings);
     batch.Load();
     for (const std::string& message : LoadProblemMessages(batch))
-        std::cerr << "velkor24-decode: " << message << '\n';
+        std::cerr << MessageLine(message);
 
     std::vector<std::string> failures;
     if (options.WantsOutputs()) {
+        // Empty outputs would only replace what earlier runs wrote there.
+        if (batch.ReadNone()) {
+            std::cerr << MessageLine("none of the recordings could be read; nothing was written");
+            return kExitFailure;
+        }
         failures = WriteRequestedOutputs(options, batch);
     } else if (auto failure = WriteOutput(std::string(kStandardOutput), RenderRunSummary(batch))) {
         failures.push_back(std::move(*failure));
     }
     for (const std::string& failure : failures)
-        std::cerr << "velkor24-decode: " << failure << '\n';
+        std::cerr << MessageLine(failure);
 
     return batch.LoadedEveryFile() && failures.empty() ? kExitSuccess : kExitFailure;
 }

@@ -3,6 +3,7 @@
 #include "SynthRecording.h"
 #include "SynthTime.h"
 #include "export/AtomicFileWriter.h"
+#include "export/OutputFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,9 +35,16 @@ std::string WriteOutput(const std::string& path, const velkor::synth::Bytes& byt
     return velkor::WriteFileAtomically(path, text).value_or(std::string{});
 }
 
+// A usage error is one line: what was wrong, and where to read more.
+std::string UsageLine(const CLI::App*, const CLI::Error& error) {
+    return std::string("velkor24-synth: ") + error.what() + "; see --help\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted run leaves no temporary output file behind.
+    velkor::InstallTemporaryOutputCleanup();
     velkor::synth::SynthOptions options;
     std::string start = velkor::synth::UtcText(options.startUnixTime);
     std::string output;
@@ -45,7 +53,9 @@ int main(int argc, char** argv) {
         "Writes a generated Velkor24 KISS recording: passes of beacons of both kinds, with values\n"
         "that move like the satellite's, optionally with receiver noise and other stations' traffic.",
         "velkor24-synth"};
-    app.failure_message(CLI::FailureMessage::help);
+    app.failure_message(UsageLine);
+    app.set_version_flag("--version", std::string("velkor24-synth ") + VELKOR_VERSION,
+                         "Print the program's name and version and exit");
     app.add_option("--seed", options.seed, "Seed; the same seed and options give the same bytes")
         ->capture_default_str();
     app.add_option("--kind0", options.kind0Beacons, "Kind-0 beacons in the recording")
