@@ -11,8 +11,9 @@ namespace velkor::test {
 struct ProcessResult {
     std::string out;
     std::string err;
-    int exitStatus = -1; // -1 when the process did not exit normally
-    int signal = 0;      // the signal that ended it, if one did
+    int exitStatus = -1;    // -1 when the process did not exit normally
+    int signal = 0;         // the signal that ended it, if one did
+    long peakKilobytes = 0; // the process's largest resident set
 };
 
 struct ProcessSettings {

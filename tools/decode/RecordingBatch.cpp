@@ -11,9 +11,23 @@ RecordingBatch::RecordingBatch(std::vector<std::string> paths)
     SortRecordingPaths(paths_);
 }
 
-void RecordingBatch::Load() {
+namespace {
+
+// Where the listing goes when nobody asked for it.
+class DiscardedListing : public ListingSink {
+public:
+    void AddLine(ByteView) override {}
+};
+
+} // namespace
+
+void RecordingBatch::Load(ListingSink* listing) {
+    static DiscardedListing discarded;
+    dispatcher_.SetListingSink(listing != nullptr ? listing : &discarded);
     store_.ResetCounts();
-    results_ = LoadRecordings(dispatcher_, paths_);
+    LoadOptions options;
+    options.dashIsStandardInput = true;
+    results_ = LoadRecordings(dispatcher_, paths_, {}, options);
 }
 
 std::vector<std::string> RecordingBatch::PathsNotLoaded() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/FrameDispatcher.h"
+#include "intake/ListingSink.h"
 #include "intake/LoadResult.h"
 #include "model/TelemetryStore.h"
 
@@ -19,7 +20,9 @@ public:
     RecordingBatch(const RecordingBatch&) = delete;
     RecordingBatch& operator=(const RecordingBatch&) = delete;
 
-    void Load();
+    // Loads every recording; "-" is standard input. The listing goes to listing as the
+    // frames pass, and is not kept when listing is nullptr.
+    void Load(ListingSink* listing = nullptr);
 
     // In load order.
     const std::vector<std::string>& Paths() const { return paths_; }
@@ -34,7 +37,6 @@ public:
     bool ReadNone() const;
 
     const TelemetryStore& Store() const { return store_; }
-    std::string DebugListing() const { return dispatcher_.DebugListing(); }
 
 private:
     std::vector<std::string> paths_;

@@ -53,7 +53,21 @@ std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options) {
     return std::nullopt;
 }
 
-std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch) {
+std::unique_ptr<StreamedListing> OpenListing(const DecodeOptions& options,
+                                             std::optional<std::string>& failure) {
+    if (!options.listingTarget)
+        return nullptr;
+    const bool sharesStandardOutput =
+        *options.listingTarget == kStandardOutput &&
+        (options.csvTarget == kStandardOutput || options.jsonTarget == kStandardOutput);
+    auto listing = std::make_unique<StreamedListing>();
+    if ((failure = listing->Open(*options.listingTarget, sharesStandardOutput)))
+        return nullptr;
+    return listing;
+}
+
+std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch,
+                                               StreamedListing* listing) {
     std::vector<std::string> failures;
     const auto note = [&](std::optional<std::string> failure) {
         if (failure)
@@ -67,8 +81,8 @@ std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, con
         note(WriteOutput(*options.csvTarget, RenderCsvTable(store.Kind0Records, separator)));
     if (options.jsonTarget)
         note(WriteOutput(*options.jsonTarget, RenderJsonLines(store)));
-    if (options.listingTarget)
-        note(WriteOutput(*options.listingTarget, batch.DebugListing()));
+    if (listing != nullptr)
+        note(listing->Finish());
     for (const ReportRequest& report : options.reports)
         note(WriteOutput(report.target,
                          RenderTlmReport(ReportLinesFor(store, report.recordNumber, separator))));

@@ -2,8 +2,10 @@
 
 #include "CommandLine.h"
 #include "RecordingBatch.h"
+#include "StreamedListing.h"
 #include "export/OutputIdentity.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +23,16 @@ std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options);
 // the parser took a recording for it.
 std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options);
 
+// Opens the --listing output before the load, so that its lines are written as the frames
+// pass; nullopt when it could not be opened, with the reason in failure.
+std::unique_ptr<StreamedListing> OpenListing(const DecodeOptions& options,
+                                             std::optional<std::string>& failure);
+
 // Writes every output the options ask for, from what the batch decoded (also after a load
-// that stopped early): the CSV table, the JSON lines, the listing, then the reports in the
-// order given. Returns one message per output that could not be written; the others are
-// written all the same.
-std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch);
+// that stopped early): the CSV table, the JSON lines, the end of the streamed listing, then
+// the reports in the order given. Returns one message per output that could not be written;
+// the others are written all the same.
+std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch,
+                                               StreamedListing* listing);
 
 } // namespace velkor::cli

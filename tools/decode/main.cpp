@@ -27,19 +27,27 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    std::vector<std::string> failures;
+    std::optional<std::string> listingFailure;
+    const std::unique_ptr<StreamedListing> listing = OpenListing(options, listingFailure);
+    if (listingFailure)
+        failures.push_back(std::move(*listingFailure));
+
     RecordingBatch batch(options.recordings);
-    batch.Load();
+    batch.Load(listing ? &listing->Sink() : nullptr);
     for (const std::string& message : LoadProblemMessages(batch))
         std::cerr << MessageLine(message);
 
-    std::vector<std::string> failures;
     if (options.WantsOutputs()) {
         // Empty outputs would only replace what earlier runs wrote there.
         if (batch.ReadNone()) {
+            if (listing)
+                listing->Abandon();
             std::cerr << MessageLine("none of the recordings could be read; nothing was written");
             return kExitFailure;
         }
-        failures = WriteRequestedOutputs(options, batch);
+        for (std::string& failure : WriteRequestedOutputs(options, batch, listing.get()))
+            failures.push_back(std::move(failure));
     } else if (auto failure = WriteOutput(std::string(kStandardOutput), RenderRunSummary(batch))) {
         failures.push_back(std::move(*failure));
     }
