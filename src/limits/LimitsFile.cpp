@@ -12,11 +12,15 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = 64 * 1024;
 
 // The file's text, or nullopt with a note when it is missing (no note) or not fit to read.
-std::optional<std::string> ReadSmallTextFile(const std::string& path, std::vector<std::string>& notes) {
+std::optional<std::string> ReadSmallTextFile(const std::string& path, std::vector<std::string>& notes,
+                                             bool reportMissing = false) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error); // follows links: a link to a device is a device
-    if (error || status.type() == std::filesystem::file_type::not_found)
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        if (reportMissing)
+            notes.push_back(path + " ignored: no such file");
         return std::nullopt;
+    }
     if (status.type() != std::filesystem::file_type::regular) {
         notes.push_back(path + " ignored: not a plain file");
         return std::nullopt;
@@ -59,6 +63,15 @@ LoadedLimits LoadLimits(const std::string& programFolder, const std::string& use
     }
     loaded.limits = LimitSet::Defaults();
     loaded.source = "the built-in limits";
+    return loaded;
+}
+
+LoadedLimits LoadLimitsFrom(const std::string& path) {
+    LoadedLimits loaded;
+    if (const auto text = ReadSmallTextFile(path, loaded.notes, true)) {
+        loaded.limits = LimitSet::Parse(*text, path, loaded.problems);
+        loaded.source = path;
+    }
     return loaded;
 }
 

@@ -24,4 +24,8 @@ std::string UserLimitsPath();
 // 64 KB; another one is passed over with a note.
 LoadedLimits LoadLimits(const std::string& programFolder, const std::string& userPath = UserLimitsPath());
 
+// Reads the limits from this one file. When it cannot be read, source stays empty and the
+// notes say why.
+LoadedLimits LoadLimitsFrom(const std::string& path);
+
 } // namespace velkor

@@ -27,7 +27,7 @@ std::string ReportLine(int channel, const std::string& value) {
 // The tokens of a JSON line's "values" array, as written.
 std::vector<std::string> ValueTokens(const std::string& line) {
     const std::size_t open = line.find("\"values\":[");
-    const std::size_t close = line.rfind(']');
+    const std::size_t close = line.find(']', open);
     std::vector<std::string> tokens;
     if (open == std::string::npos || close == std::string::npos)
         return tokens;
@@ -131,8 +131,9 @@ TEST_F(HandBuiltPass, JsonHoldsEveryRecordWithKeysInOrder) {
                   std::string(kKind1ComTime) + "\",\"obc_time\":\"" + std::string(kKind1ObcTime) + "\",");
     for (const std::string& line : lines) {
         const auto record = nlohmann::json::parse(line);
-        ASSERT_EQ(record.size(), 7u);
+        ASSERT_EQ(record.size(), 8u);
         EXPECT_EQ(record["values"].size(), 84u);
+        EXPECT_TRUE(record["alarms"].is_array()) << "the last key lists the channels in alarm";
     }
     // Channels of the other kind are 0 in every record.
     const std::vector<std::string> kind0 = ValueTokens(lines[0]);

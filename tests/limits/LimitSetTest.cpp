@@ -1,6 +1,7 @@
 #include "limits/LimitSet.h"
 #include "ScratchDir.h"
 #include "limits/LimitsFile.h"
+#include "limits/RecordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,31 @@ TEST(LimitsFile, UserCopyWinsOverTheProgramFolder) {
     loaded = LoadLimits(scratch.File("program"), user);
     EXPECT_EQ(loaded.source, "the built-in limits");
     EXPECT_TRUE(loaded.limits.For(3).alarm.has_value());
+}
+
+// Only the record's own kind is checked; a counter is judged against the record before it.
+TEST(RecordCheck, ListsTheOutOfLimitChannelsOfItsKind) {
+    std::vector<LimitProblem> problems;
+    const LimitSet limits =
+        LimitSet::Parse("3 = warn 7000..8300, alarm 6400..8400\n38 = alarm on change\n40 = alarm ..5\n",
+                        "limits.ini", problems);
+    TelemetryRecord before;
+    before.Values[38] = 4;
+    TelemetryRecord record;
+    record.Values[3] = 6900; // a kind-0 channel: not judged in a kind-1 record
+    record.Values[38] = 5;
+    record.Values[40] = 2;
+
+    std::vector<std::pair<int, std::string>> found;
+    for (const ChannelVerdict& verdict : CheckRecord(limits, RecordKind::Kind1, record, &before))
+        found.emplace_back(verdict.channel, verdict.verdict.limit);
+    EXPECT_EQ(found, (std::vector<std::pair<int, std::string>>{{38, "changed from 4 (alarm on change)"}}));
+    EXPECT_TRUE(CheckRecord(limits, RecordKind::Kind1, record, nullptr).empty());
+
+    const std::vector<ChannelVerdict> kind0 = CheckRecord(limits, RecordKind::Kind0, record, nullptr);
+    ASSERT_EQ(kind0.size(), 1u);
+    EXPECT_EQ(kind0[0].channel, 3);
+    EXPECT_EQ(kind0[0].verdict.level, LimitLevel::Warning);
 }
 
 } // namespace

@@ -67,7 +67,8 @@ std::optional<std::string> UnknownOption(const std::vector<std::string>& keptAsi
 }
 
 struct RawOptions {
-    std::string csv, json, listing;
+    std::string csv, json, listing, limits;
+    bool check = false;
     std::vector<std::pair<int, std::string>> reports;
     std::string separator = ".";
     std::vector<std::string> recordings;
@@ -94,6 +95,14 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
                    "\".\" (default) or \",\": used in the report's values and the table's numbers")
         ->type_name("C")
         ->check(SeparatorValidator());
+    app.add_flag("--check", raw.check,
+                 "Print one line per value outside its limits (record, time, channel, value, limit); "
+                 "exit 1 when any is an alarm");
+    app.add_option("--limits", raw.limits,
+                   "Read the channel limits from FILE instead of ~/.config/velkor24/limits.ini or "
+                   "limits.ini beside the program")
+        ->type_name("FILE")
+        ->check(FileNameValidator());
     app.add_option("RECORDING", raw.recordings,
                    "KISS recordings (*.kss), loaded as one set in path order, letter case ignored; "
                    "put -- before a name that starts with \"-\"")
@@ -101,11 +110,13 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         ->required();
     app.set_version_flag("--version", std::string(kProgramName) + " " + VELKOR_VERSION,
                          "Print the program's name and version and exit");
-    app.footer("FILE may be \"-\" for standard output. A regular file is replaced in one step; a device "
-               "or FIFO is written in place. Without --csv, --json, --listing or --report a summary of "
-               "the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
-               "(none: nothing is written), a table filled up or an output could not be written, 2 usage "
-               "error or an output that names a recording (nothing is read or written).");
+    app.footer(
+        "FILE may be \"-\" for standard output. A regular file is replaced in one step; a device "
+        "or FIFO is written in place. Without --csv, --json, --listing, --report or --check a "
+        "summary of the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
+        "(none: nothing is written), a table filled up, an output could not be written or --check "
+        "found an alarm, 2 usage error or an output that names a recording (nothing is read or "
+        "written).");
 }
 
 DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
@@ -116,6 +127,9 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
         options.jsonTarget = std::move(raw.json);
     if (app.count("--listing") > 0)
         options.listingTarget = std::move(raw.listing);
+    options.check = raw.check;
+    if (app.count("--limits") > 0)
+        options.limitsFile = std::move(raw.limits);
     for (auto& [number, target] : raw.reports)
         options.reports.push_back({number, std::move(target)});
     options.decimalSeparator = raw.separator.front();

@@ -18,12 +18,16 @@ struct DecodeOptions {
     std::optional<std::string> csvTarget;
     std::optional<std::string> jsonTarget;
     std::optional<std::string> listingTarget;
+    bool check = false;                    // print out-of-limit values; exit 1 on an alarm
+    std::optional<std::string> limitsFile; // instead of the usual limits files
     std::vector<ReportRequest> reports;
     char decimalSeparator = '.';
     std::vector<std::string> recordings; // as given; the load sorts them
 
     // Without any output the run prints a summary instead.
     bool WantsOutputs() const { return csvTarget || jsonTarget || listingTarget || !reports.empty(); }
+    // Limits decide the --check lines and the JSON rows' "alarms".
+    bool NeedsLimits() const { return check || jsonTarget.has_value(); }
 };
 
 // The options, or, when the run ends here (help or version asked for, or a usage error

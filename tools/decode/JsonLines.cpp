@@ -1,5 +1,7 @@
 #include "JsonLines.h"
 
+#include "limits/RecordCheck.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -47,12 +49,21 @@ nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryReco
     return object;
 }
 
-std::string RenderJsonLines(const TelemetryStore& store) {
+std::string RenderJsonLines(const TelemetryStore& store, const LimitSet* limits) {
     std::string out;
     for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1}) {
         const RecordTable& table = store.Table(kind);
         for (int slot = 1; slot <= table.Count(); ++slot) {
-            out += RecordJson(kind, slot, *table.Record(slot)).dump();
+            nlohmann::ordered_json row = RecordJson(kind, slot, *table.Record(slot));
+            if (limits != nullptr) {
+                nlohmann::ordered_json alarms = nlohmann::ordered_json::array();
+                for (const ChannelVerdict& found :
+                     CheckRecord(*limits, kind, *table.Record(slot), table.Record(slot - 1)))
+                    if (found.verdict.level == LimitLevel::Alarm)
+                        alarms.push_back(found.channel);
+                row["alarms"] = std::move(alarms);
+            }
+            out += row.dump();
             out += '\n';
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "limits/LimitSet.h"
 #include "model/TelemetryStore.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,8 @@ nlohmann::ordered_json JsonNumber(double value);
 nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryRecord& record);
 
 // Every record of the current load, one JSON object per line: the kind-0 table's slots
-// 1..count first, then the kind-1 table's.
-std::string RenderJsonLines(const TelemetryStore& store);
+// 1..count first, then the kind-1 table's. With limits, each row ends with "alarms": the
+// channels of the record that are at alarm level, in channel order.
+std::string RenderJsonLines(const TelemetryStore& store, const LimitSet* limits = nullptr);
 
 } // namespace velkor::cli

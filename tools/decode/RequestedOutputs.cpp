@@ -67,7 +67,7 @@ std::unique_ptr<StreamedListing> OpenListing(const DecodeOptions& options,
 }
 
 std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch,
-                                               StreamedListing* listing) {
+                                               StreamedListing* listing, const LimitSet* limits) {
     std::vector<std::string> failures;
     const auto note = [&](std::optional<std::string> failure) {
         if (failure)
@@ -80,7 +80,7 @@ std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, con
     if (options.csvTarget)
         note(WriteOutput(*options.csvTarget, RenderCsvTable(store.Kind0Records, separator)));
     if (options.jsonTarget)
-        note(WriteOutput(*options.jsonTarget, RenderJsonLines(store)));
+        note(WriteOutput(*options.jsonTarget, RenderJsonLines(store, limits)));
     if (listing != nullptr)
         note(listing->Finish());
     for (const ReportRequest& report : options.reports)

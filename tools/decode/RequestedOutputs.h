@@ -4,6 +4,7 @@
 #include "RecordingBatch.h"
 #include "StreamedListing.h"
 #include "export/OutputIdentity.h"
+#include "limits/LimitSet.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,6 @@ std::unique_ptr<StreamedListing> OpenListing(const DecodeOptions& options,
 // the reports in the order given. Returns one message per output that could not be written;
 // the others are written all the same.
 std::vector<std::string> WriteRequestedOutputs(const DecodeOptions& options, const RecordingBatch& batch,
-                                               StreamedListing* listing);
+                                               StreamedListing* listing, const LimitSet* limits);
 
 } // namespace velkor::cli

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "LimitCheck.h"
 #include "LoadMessages.h"
 #include "OutputSink.h"
 #include "RecordingBatch.h"
@@ -11,6 +12,30 @@
 #include "TerminalText.h"
 
 #include <iostream>
+
+namespace {
+
+// The limits of the run, when the run needs them; what was wrong in the limits file goes to
+// standard error. False when --limits names a file that cannot be read.
+bool LoadLimitsOfRun(const velkor::cli::DecodeOptions& options, std::optional<velkor::LimitSet>& limits) {
+    using namespace velkor::cli;
+    if (!options.NeedsLimits())
+        return true;
+    std::string failure;
+    std::optional<velkor::LoadedLimits> loaded = LoadRunLimits(options, failure);
+    if (!loaded) {
+        std::cerr << MessageLine(failure);
+        return false;
+    }
+    for (const std::string& note : loaded->notes)
+        std::cerr << MessageLine(note);
+    for (const velkor::LimitProblem& problem : loaded->problems)
+        std::cerr << MessageLine(problem.message);
+    limits = std::move(loaded->limits);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace velkor::cli;
@@ -26,6 +51,10 @@ int main(int argc, char** argv) {
         std::cerr << MessageLine(*refusal + "; nothing was written");
         return kExitUsage;
     }
+
+    std::optional<velkor::LimitSet> limits;
+    if (!LoadLimitsOfRun(options, limits))
+        return kExitFailure;
 
     std::vector<std::string> failures;
     std::optional<std::string> listingFailure;
@@ -46,13 +75,21 @@ int main(int argc, char** argv) {
             std::cerr << MessageLine("none of the recordings could be read; nothing was written");
             return kExitFailure;
         }
-        for (std::string& failure : WriteRequestedOutputs(options, batch, listing.get()))
+        for (std::string& failure :
+             WriteRequestedOutputs(options, batch, listing.get(), limits ? &*limits : nullptr))
             failures.push_back(std::move(failure));
-    } else if (auto failure = WriteOutput(std::string(kStandardOutput), RenderRunSummary(batch))) {
-        failures.push_back(std::move(*failure));
+    } else if (!options.check) {
+        if (auto failure = WriteOutput(std::string(kStandardOutput), RenderRunSummary(batch)))
+            failures.push_back(std::move(*failure));
+    }
+    std::size_t alarms = 0;
+    if (options.check) {
+        if (auto failure =
+                WriteOutput(std::string(kStandardOutput), RenderLimitCheck(batch.Store(), *limits, alarms)))
+            failures.push_back(std::move(*failure));
     }
     for (const std::string& failure : failures)
         std::cerr << MessageLine(failure);
 
-    return batch.LoadedEveryFile() && failures.empty() ? kExitSuccess : kExitFailure;
+    return batch.LoadedEveryFile() && failures.empty() && alarms == 0 ? kExitSuccess : kExitFailure;
 }

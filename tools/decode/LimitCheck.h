@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "limits/LimitsFile.h"
+#include "model/TelemetryStore.h"
+
+#include <optional>
+#include <string>
+
+namespace velkor::cli {
+
+// The limits a run judges by: --limits FILE, else the user's copy or limits.ini beside the
+// program, else the built-in ones. nullopt, with the reason in failure, when --limits names a
+// file that cannot be read.
+std::optional<LoadedLimits> LoadRunLimits(const DecodeOptions& options, std::string& failure);
+
+// One line per out-of-limit value of every stored record, kind 0 first, in record order:
+// "kind 0 record 12, 2026-03-14 10:00:13: Battery Volt (3) = 6300 mV, below 6400 mV (alarm)".
+// alarms counts the values at alarm level.
+std::string RenderLimitCheck(const TelemetryStore& store, const LimitSet& limits, std::size_t& alarms);
+
+} // namespace velkor::cli
