@@ -1,6 +1,6 @@
 #include "archive/ArchiveFrameSink.h"
 
-#include "archive/ContentDigest.h"
+#include "archive/BeaconKey.h"
 #include "decode/BeaconShape.h"
 
 #include <utility>
@@ -49,7 +49,7 @@ void ArchiveFrameSink::AddBeacon(RecordKind kind, ByteView body, std::uint64_t o
     ArchivedBeacon& beacon = batch_[used_++];
     beacon.kind = kind;
     beacon.body.assign(body.begin(), body.end());
-    beacon.digest = ContentDigest::Of(body);
+    beacon.key = BeaconKey(body);
     beacon.offset = offset;
     DecodeBeaconBody(kind, body, rxTime_.Current(), beacon.record);
     beacon.time = ReceptionBeaconTime(beacon.record.RxTime, beacon.record.ObcTime);

@@ -15,7 +15,7 @@ namespace velkor {
 struct ArchivedBeacon {
     RecordKind kind = RecordKind::Kind0;
     Bytes body;               // command byte and payload, unescaped
-    std::uint64_t digest = 0; // ContentDigest of body
+    std::uint64_t key = 0;    // BeaconKey of body
     std::uint64_t offset = 0; // of the frame's first byte in its source
     BeaconTime time;          // the time this reception gives the beacon
     TelemetryRecord record;   // decoded: RxTime is the reception time text as received

@@ -15,7 +15,7 @@ namespace velkor {
 
 struct ImportOptions {
     // Beacons stored per transaction: larger is faster, smaller loses less to a crash.
-    std::size_t batchSize = 20000;
+    std::size_t batchSize = 50000;
     // Called after every block read with the bytes done and the recording's size.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };

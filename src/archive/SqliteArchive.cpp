@@ -30,19 +30,20 @@ ArchiveResult<SqliteSchema::Look> LookAt(const std::string& path, const SqliteAr
     }
 }
 
-// Refuses a file that must be left alone; nullopt when it may be opened as asked.
-std::optional<ArchiveError> CheckExisting(const std::string& path, const SqliteArchiveOptions& options) {
-    const auto look = LookAt(path, options);
+// What the file holds, or why it must be left alone.
+ArchiveResult<SqliteSchema::Look> CheckExisting(const std::string& path,
+                                                const SqliteArchiveOptions& options) {
+    auto look = LookAt(path, options);
     if (!look)
-        return look.Error();
+        return look;
     if (auto refusal = SqliteSchema::Refusal(*look, path))
-        return refusal;
+        return *refusal;
     if (!options.writable && look->state == SqliteSchema::State::Empty)
         return ArchiveError{path, "holds no archive yet; import a recording first"};
     if (options.writable && ::access(path.c_str(), W_OK) != 0)
         return ArchiveError{path,
                             "cannot be written (" + std::string(std::strerror(errno)) + "); left as it is"};
-    return std::nullopt;
+    return look;
 }
 
 std::optional<ArchiveError> MakeFolder(const std::string& path) {
@@ -83,9 +84,12 @@ std::optional<ArchiveError> CreateWhenEmpty(SQLite::Database& db, const std::str
 ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::string& path,
                                                                   const SqliteArchiveOptions& options) {
     std::error_code error;
+    bool empty = true;
     if (std::filesystem::exists(path, error)) {
-        if (auto refusal = CheckExisting(path, options))
-            return *refusal;
+        const auto look = CheckExisting(path, options);
+        if (!look)
+            return look.Error();
+        empty = look->state == SqliteSchema::State::Empty;
     } else if (!options.writable) {
         return ArchiveError{path, "no archive here yet; import a recording first"};
     } else if (auto problem = MakeFolder(path)) {
@@ -97,7 +101,9 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
         auto db = std::make_unique<SQLite::Database>(path, flags, Milliseconds(options.busyTimeout));
         if (options.writable) {
             PrepareForWriting(*db);
-            if (auto refusal = CreateWhenEmpty(*db, path))
+            // An archive found whole needs no write lock yet: a busy one opens, and says so
+            // when it is written.
+            if (auto refusal = empty ? CreateWhenEmpty(*db, path) : std::nullopt)
                 return *refusal;
         }
         return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options));

@@ -7,12 +7,12 @@ namespace {
 
 constexpr int kFirstChannelParameter = 5;
 
-// Adds a beacon, or counts one more reception of the beacon already stored under the digest.
+// Adds a beacon, or counts one more reception of the beacon already stored under its key.
 // A reception time moves the beacon's time when it is the first one known (the time came from
 // the OBC clock) or earlier than the one it has. The WHERE clause makes a different body
-// under the same digest return no row: the caller then tries the next digest.
+// under the same key return no row: the caller then tries the next key.
 std::string UpsertSql(RecordKind kind) {
-    std::string columns = "digest, kind, utc_time, time_source, receptions, body";
+    std::string columns = "body_key, kind, utc_time, time_source, receptions, body";
     std::string values = "?1, " + std::to_string(static_cast<int>(kind)) + ", ?2, ?3, 1, ?4";
     int parameter = kFirstChannelParameter;
     for (int channel = 0; channel < kChannelCount; ++channel) {
@@ -22,7 +22,7 @@ std::string UpsertSql(RecordKind kind) {
         values += ", ?" + std::to_string(parameter++);
     }
     return "INSERT INTO beacon (" + columns + ") VALUES (" + values + R"()
-ON CONFLICT (digest) DO UPDATE SET
+ON CONFLICT (body_key) DO UPDATE SET
     receptions = beacon.receptions + 1,
     utc_time = CASE WHEN excluded.time_source = 0
                          AND (beacon.time_source <> 0 OR excluded.utc_time < beacon.utc_time)
@@ -51,10 +51,10 @@ SqliteBeaconWriter::Stored SqliteBeaconWriter::StoreBeacon(const ArchivedBeacon&
         if (ChannelCatalogue::TableOf(channel) == beacon.kind)
             upsert.bind(parameter++, beacon.record.Values[static_cast<std::size_t>(channel)]);
     }
-    // Open addressing over the digests: bodies are never removed, so a body is always found
-    // along the same run of numbers that stored it.
-    for (std::uint64_t digest = beacon.digest;; ++digest) {
-        upsert.bind(1, static_cast<std::int64_t>(digest));
+    // Open addressing over the keys: bodies are never removed, so a body is always found
+    // along the same run of keys that stored it.
+    for (std::uint64_t key = beacon.key;; ++key) {
+        upsert.bind(1, static_cast<std::int64_t>(key));
         const bool stored = upsert.executeStep();
         const Stored result =
             stored ? Stored{upsert.getColumn(0).getInt64(), upsert.getColumn(1).getInt64() == 1}

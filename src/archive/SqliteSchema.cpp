@@ -35,15 +35,15 @@ CREATE TABLE reception (
 // Charts and exports ask for one kind in a time range, ordered by time.
 constexpr const char* kTimeIndex = "CREATE INDEX beacon_by_time ON beacon (kind, utc_time)";
 
-// Beacons: each distinct frame body once. digest is the body's ContentDigest, moved on to the
-// next free number in the rare case that two bodies share one, so it is unique and short
-// where an index on the bodies would hold every body twice. The channel columns are REAL:
+// Beacons: each distinct frame body once. body_key is the body's BeaconKey, moved on to the
+// next free number in the rare case that two bodies share one: unique and short where an
+// index on the bodies would hold every body twice. The channel columns are REAL:
 // SQLite stores whole numbers among them (most values) in one to four bytes.
 std::string BeaconTable() {
     std::string sql = R"(
 CREATE TABLE beacon (
     id INTEGER PRIMARY KEY,
-    digest INTEGER NOT NULL UNIQUE,
+    body_key INTEGER NOT NULL UNIQUE,
     kind INTEGER NOT NULL,
     utc_time INTEGER NOT NULL,
     time_source INTEGER NOT NULL,

@@ -71,13 +71,13 @@ std::optional<std::int64_t> ParseUtcDateTimeText(std::string_view text) {
     if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
         minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    const std::int64_t seconds =
-        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + hour * 3600 +
-        minute * 60 + second;
-    // A day past the month's end (2026-02-30) comes back as another date.
-    if (UtcDateTimeText(seconds) != text)
+    // A day past the month's end (2026-02-30) is no date.
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
         return std::nullopt;
-    return seconds;
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+           hour * 3600 + minute * 60 + second;
 }
 
 } // namespace velkor
