@@ -105,12 +105,12 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
             static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), identity.size - report.bytes)));
         report.bytes += block.size();
         if (!cutter.Feed(block, sink))
-            return *failure;
+            return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
         if (options_.progress)
             options_.progress(report.bytes, identity.size);
     }
     if (!sink.Flush(report.bytes, true))
-        return *failure;
+        return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
     report.timestamps = sink.Timestamps();
     report.otherFrames = sink.OtherFrames();
     return report;
