@@ -18,7 +18,8 @@ std::string Megabytes(std::uint64_t bytes) {
     return text;
 }
 
-// "12.0 of 150.3 MB" on err about once a second, from the first second of a recording on.
+// "12.0 of 150.3 MB" on err about once a second, from the first second of a recording on,
+// until its last block.
 class ProgressLine {
 public:
     ProgressLine(std::ostream& err, std::string path)
@@ -27,7 +28,8 @@ public:
 
     void Show(std::uint64_t done, std::uint64_t total) {
         const Clock::time_point now = Clock::now();
-        if (now < next_)
+        // The last block needs no progress: the recording's result line follows at once.
+        if (now < next_ || done >= total)
             return;
         next_ = now + std::chrono::seconds(1);
         err_ << "velkor24-archive: " << path_ << ": " << Megabytes(done) << " of " << Megabytes(total)
