@@ -52,20 +52,25 @@ int FieldWidth(FieldForm form) {
     return 0;
 }
 
+void DecodeBeaconInto(std::span<const BeaconField> layout, const FrameBuffer& frame,
+                      const std::string& rxTime, TelemetryRecord& record) {
+    record.RxTime = rxTime;
+    for (const BeaconField& field : layout) {
+        const int cell = field.offset + 2; // cell 1 is the KISS command byte
+        const double value = ReadValue(field.form, frame, cell);
+        if (field.form == FieldForm::Time)
+            TimeText(record, field.time) = UnixTimeText(value);
+        else if (ChannelCatalogue::IsValid(field.channel))
+            record.Values[static_cast<std::size_t>(field.channel)] = value;
+    }
+}
+
 bool DecodeBeacon(std::span<const BeaconField> layout, const FrameBuffer& frame, const std::string& rxTime,
                   RecordTable& table) {
     TelemetryRecord* record = table.TakeNextSlot();
     if (record == nullptr)
         return false;
-    record->RxTime = rxTime;
-    for (const BeaconField& field : layout) {
-        const int cell = field.offset + 2; // cell 1 is the KISS command byte
-        const double value = ReadValue(field.form, frame, cell);
-        if (field.form == FieldForm::Time)
-            TimeText(*record, field.time) = UnixTimeText(value);
-        else if (ChannelCatalogue::IsValid(field.channel))
-            record->Values[static_cast<std::size_t>(field.channel)] = value;
-    }
+    DecodeBeaconInto(layout, frame, rxTime, *record);
     return true;
 }
 

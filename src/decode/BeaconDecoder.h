@@ -33,8 +33,13 @@ struct BeaconField {
 // Byte count of each form.
 int FieldWidth(FieldForm form);
 
-// Takes the next slot of table and fills it from the frame: rxTime, then every field of the
-// layout in order. Returns false, storing nothing, when the table is full.
+// Fills record from the frame: rxTime, then every field of the layout in order. Channels
+// outside the layout keep what record held.
+void DecodeBeaconInto(std::span<const BeaconField> layout, const FrameBuffer& frame,
+                      const std::string& rxTime, TelemetryRecord& record);
+
+// Takes the next slot of table and fills it from the frame as DecodeBeaconInto does.
+// Returns false, storing nothing, when the table is full.
 bool DecodeBeacon(std::span<const BeaconField> layout, const FrameBuffer& frame, const std::string& rxTime,
                   RecordTable& table);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velkor {
 
@@ -9,5 +11,9 @@ namespace velkor {
 // calendar arithmetic (proleptic Gregorian, no time zone, no leap seconds). Valid for
 // years 1970 to 9999; the empty text outside them.
 std::string UtcDateTimeText(std::int64_t secondsSinceEpoch);
+
+// The seconds of an exact "YYYY-MM-DD HH:MM:SS" text read as UTC (a real calendar date,
+// years 1970 to 9999): the inverse of UtcDateTimeText. nullopt for any other text.
+std::optional<std::int64_t> ParseUtcDateTimeText(std::string_view text);
 
 } // namespace velkor

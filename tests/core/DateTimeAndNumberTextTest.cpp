@@ -1,4 +1,5 @@
 #include "decode/FieldReaders.h"
+#include "model/DateTimeText.h"
 #include "model/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,44 @@ TEST_P(UnixTimeTextCase, IsUtcWhateverTheZone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, UnixTimeTextCase, testing::ValuesIn(kTimeCases));
+
+struct ParseCase {
+    const char* text;
+    std::optional<std::int64_t> seconds;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+const ParseCase kParseCases[] = {
+    {"1970-01-01 00:00:00", 0},
+    {"2026-03-14 10:00:00", 1773482400},
+    {"2000-02-29 00:00:00", 951782400},
+    {"9999-12-31 23:59:59", 253402300799},
+    {"2024-02-29 23:59:59", 1709251199},
+    {"2026-02-29 00:00:00", std::nullopt},
+    {"2100-02-29 00:00:00", std::nullopt},
+    {"2026-04-31 00:00:00", std::nullopt},
+    {"1969-12-31 23:59:59", std::nullopt},
+    {"2026-03-14 10:00:00Z", std::nullopt},
+    {"2026-03-14T10:00:00", std::nullopt},
+    {"2026-03-14 1O:00:00", std::nullopt},
+    {"", std::nullopt},
+};
+
+class UtcTextParse : public testing::TestWithParam<ParseCase> {};
+
+// The reverse of the time text: exact texts only, and every one reads back as itself.
+TEST_P(UtcTextParse, ReadsExactUtcTextsOnly) {
+    const ParseCase& c = GetParam();
+    EXPECT_EQ(ParseUtcDateTimeText(c.text), c.seconds);
+    if (c.seconds) {
+        EXPECT_EQ(UtcDateTimeText(*c.seconds), c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, UtcTextParse, testing::ValuesIn(kParseCases));
 
 struct NumberCase {
     double value;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+// What importing one recording did.
+struct ImportReport {
+    std::string path;
+    std::optional<std::string> unreadable;      // why the recording could not be read; nothing imported
+    std::optional<std::string> alreadyImported; // the name it was imported under before; nothing added
+    std::optional<std::uint64_t> resumedAt;     // an earlier import stopped before this byte
+    std::uint64_t bytes = 0;
+    std::size_t newBeacons = 0;
+    std::size_t duplicates = 0; // receptions of beacons the archive held already
+    std::size_t timestamps = 0;
+    std::size_t otherFrames = 0; // neither beacons nor timestamps: counted, not stored
+
+    std::size_t Receptions() const { return newBeacons + duplicates; }
+};
+
+} // namespace velkor

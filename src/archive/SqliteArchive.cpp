@@ -1,0 +1,216 @@
+#include "archive/SqliteArchive.h"
+
+#include "archive/SqliteBeaconCursor.h"
+#include "archive/SqliteBeaconWriter.h"
+#include "archive/SqliteFailure.h"
+#include "archive/SqliteSchema.h"
+#include "archive/SqliteTransaction.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace velkor {
+namespace {
+
+int Milliseconds(std::chrono::milliseconds wait) {
+    return static_cast<int>(wait.count());
+}
+
+// Looks at a file that exists through a connection that cannot write.
+ArchiveResult<SqliteSchema::Look> LookAt(const std::string& path, const SqliteArchiveOptions& options) {
+    try {
+        SQLite::Database db(path, SQLite::OPEN_READONLY, Milliseconds(options.busyTimeout));
+        return SqliteSchema::Inspect(db);
+    } catch (const std::exception& failure) {
+        return SqliteFailure(path, failure, options.busyTimeout);
+    }
+}
+
+// What the file holds, or why it must be left alone.
+ArchiveResult<SqliteSchema::Look> CheckExisting(const std::string& path,
+                                                const SqliteArchiveOptions& options) {
+    auto look = LookAt(path, options);
+    if (!look)
+        return look;
+    if (auto refusal = SqliteSchema::Refusal(*look, path))
+        return *refusal;
+    if (!options.writable && look->state == SqliteSchema::State::Empty)
+        return ArchiveError{path, "holds no archive yet; import a recording first"};
+    if (options.writable && ::access(path.c_str(), W_OK) != 0)
+        return ArchiveError{path,
+                            "cannot be written (" + std::string(std::strerror(errno)) + "); left as it is"};
+    return look;
+}
+
+std::optional<ArchiveError> MakeFolder(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    if (error)
+        return ArchiveError{path, "cannot make its folder (" + error.message() + ")"};
+    return std::nullopt;
+}
+
+// WAL lets readers go on while an import writes; with it, NORMAL synchronisation still keeps
+// every committed batch through a crash of the program (a power cut may lose the last few).
+// The page size only takes on a file without tables.
+void PrepareForWriting(SQLite::Database& db) {
+    db.exec("PRAGMA page_size = 4096");
+    db.execAndGet("PRAGMA journal_mode = WAL");
+    db.exec("PRAGMA synchronous = NORMAL");
+    db.exec("PRAGMA cache_size = -65536");
+}
+
+// Makes the tables when the file has none; looked at again under the write lock, in case
+// another import made them meanwhile.
+std::optional<ArchiveError> CreateWhenEmpty(SQLite::Database& db, const std::string& path) {
+    SqliteTransaction transaction(db);
+    const SqliteSchema::Look look = SqliteSchema::Inspect(db);
+    if (auto refusal = SqliteSchema::Refusal(look, path))
+        return refusal;
+    if (look.state == SqliteSchema::State::Empty)
+        SqliteSchema::Create(db);
+    transaction.Commit();
+    return std::nullopt;
+}
+
+} // namespace
+
+ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::string& path,
+                                                                  const SqliteArchiveOptions& options) {
+    std::error_code error;
+    bool empty = true;
+    if (std::filesystem::exists(path, error)) {
+        const auto look = CheckExisting(path, options);
+        if (!look)
+            return look.Error();
+        empty = look->state == SqliteSchema::State::Empty;
+    } else if (!options.writable) {
+        return ArchiveError{path, "no archive here yet; import a recording first"};
+    } else if (auto problem = MakeFolder(path)) {
+        return *problem;
+    }
+    try {
+        const int flags =
+            options.writable ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READONLY;
+        auto db = std::make_unique<SQLite::Database>(path, flags, Milliseconds(options.busyTimeout));
+        if (options.writable) {
+            PrepareForWriting(*db);
+            // An archive found whole needs no write lock yet: a busy one opens, and says so
+            // when it is written.
+            if (auto refusal = empty ? CreateWhenEmpty(*db, path) : std::nullopt)
+                return *refusal;
+        }
+        return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options));
+    } catch (const std::exception& failure) {
+        return SqliteFailure(path, failure, options.busyTimeout);
+    }
+}
+
+SqliteArchive::SqliteArchive(std::string path, std::unique_ptr<SQLite::Database> db,
+                             const SqliteArchiveOptions& options)
+    : path_(std::move(path))
+    , db_(std::move(db))
+    , options_(options) {}
+
+// The writer's statements end before the connection closes.
+SqliteArchive::~SqliteArchive() {
+    writer_.reset();
+}
+
+ArchiveError SqliteArchive::Failure(const std::exception& failure) const {
+    return SqliteFailure(path_, failure, options_.busyTimeout);
+}
+
+ArchiveResult<SourceState> SqliteArchive::BeginSource(const SourceIdentity& source) {
+    try {
+        SqliteTransaction transaction(*db_);
+        SQLite::Statement find(*db_, "SELECT id, name, done_offset, complete FROM source "
+                                     "WHERE size = ?1 AND digest = ?2");
+        find.bind(1, static_cast<std::int64_t>(source.size));
+        find.bind(2, static_cast<std::int64_t>(source.digest));
+        if (find.executeStep()) {
+            return SourceState{find.getColumn(0).getInt64(), find.getColumn(1).getString(),
+                               static_cast<std::uint64_t>(find.getColumn(2).getInt64()),
+                               find.getColumn(3).getInt() != 0};
+        }
+        SQLite::Statement add(*db_, "INSERT INTO source (name, size, digest) VALUES (?1, ?2, ?3)");
+        add.bind(1, source.name);
+        add.bind(2, static_cast<std::int64_t>(source.size));
+        add.bind(3, static_cast<std::int64_t>(source.digest));
+        add.exec();
+        const std::int64_t id = db_->getLastInsertRowid();
+        transaction.Commit();
+        return SourceState{id, source.name, 0, false};
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
+ArchiveResult<BatchCounts> SqliteArchive::AddBatch(std::int64_t sourceId,
+                                                   std::span<const ArchivedBeacon> beacons,
+                                                   const SourceProgress& progress) {
+    try {
+        if (!writer_)
+            writer_ = std::make_unique<SqliteBeaconWriter>(*db_);
+        SqliteTransaction transaction(*db_);
+        BatchCounts counts;
+        for (const ArchivedBeacon& beacon : beacons)
+            ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        writer_->SaveProgress(sourceId, progress);
+        transaction.Commit();
+        return counts;
+    } catch (const std::exception& failure) {
+        // A statement cut off mid-step is made afresh by the next batch.
+        writer_.reset();
+        db_->tryExec("ROLLBACK");
+        return Failure(failure);
+    }
+}
+
+ArchiveResult<std::unique_ptr<BeaconCursor>> SqliteArchive::OpenCursor(const BeaconQuery& query) {
+    if (auto problem = QueryProblem(query))
+        return ArchiveError{path_, *problem};
+    try {
+        return std::unique_ptr<BeaconCursor>(
+            std::make_unique<SqliteBeaconCursor>(*db_, query, path_, options_.busyTimeout));
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
+ArchiveResult<ArchiveInfo> SqliteArchive::Info() {
+    try {
+        ArchiveInfo info;
+        info.location = path_;
+        info.schemaVersion = db_->execAndGet("PRAGMA user_version").getInt();
+        SQLite::Statement kinds(*db_, "SELECT kind, count(*), sum(time_source), min(utc_time), max(utc_time) "
+                                      "FROM beacon GROUP BY kind");
+        while (kinds.executeStep()) {
+            const int kind = kinds.getColumn(0).getInt();
+            if (kind != 0 && kind != 1)
+                continue;
+            ArchiveInfo::KindSummary& summary = info.kinds[static_cast<std::size_t>(kind)];
+            summary.beacons = kinds.getColumn(1).getInt64();
+            summary.clockTimed = kinds.getColumn(2).getInt64();
+            summary.first = kinds.getColumn(3).getInt64();
+            summary.last = kinds.getColumn(4).getInt64();
+        }
+        info.receptions = db_->execAndGet("SELECT count(*) FROM reception").getInt64();
+        info.sources = db_->execAndGet("SELECT count(*) FROM source").getInt64();
+        std::error_code error;
+        info.fileBytes = std::filesystem::file_size(path_, error);
+        if (error)
+            info.fileBytes = 0;
+        return info;
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
+} // namespace velkor

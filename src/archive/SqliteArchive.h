@@ -1,0 +1,54 @@
+#pragma once
+
+#include "archive/TelemetryArchive.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace SQLite {
+class Database;
+}
+
+namespace velkor {
+
+class SqliteBeaconWriter;
+
+// How an archive file is opened.
+struct SqliteArchiveOptions {
+    // Writing makes the file (and its folder) when it is missing; reading needs it to exist.
+    bool writable = false;
+    // How long to wait for another program's write to end before saying the archive is busy.
+    std::chrono::milliseconds busyTimeout{5000};
+};
+
+// The archive as one SQLite file in WAL mode: a window reads while an import writes, and an
+// import cut off at any moment leaves the file consistent, its last batch whole or absent.
+// Before anything is written, the file is looked at through a read-only connection: a file
+// that is not an archive, is of a newer schema or is read-only is never opened for writing.
+class SqliteArchive : public TelemetryArchive {
+public:
+    static ArchiveResult<std::unique_ptr<SqliteArchive>> Open(const std::string& path,
+                                                              const SqliteArchiveOptions& options = {});
+
+    ~SqliteArchive() override;
+
+    const std::string& Location() const override { return path_; }
+    ArchiveResult<SourceState> BeginSource(const SourceIdentity& source) override;
+    ArchiveResult<BatchCounts> AddBatch(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
+                                        const SourceProgress& progress) override;
+    ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) override;
+    ArchiveResult<ArchiveInfo> Info() override;
+
+private:
+    SqliteArchive(std::string path, std::unique_ptr<SQLite::Database> db,
+                  const SqliteArchiveOptions& options);
+    ArchiveError Failure(const std::exception& failure) const;
+
+    std::string path_;
+    std::unique_ptr<SQLite::Database> db_;
+    SqliteArchiveOptions options_;
+    std::unique_ptr<SqliteBeaconWriter> writer_; // made by the first batch
+};
+
+} // namespace velkor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "archive/ArchiveError.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+// The archive's tables in an SQLite file, and how a file found on disk is told apart: an
+// archive of this schema, an empty file to make one in, or something to leave alone.
+class SqliteSchema {
+public:
+    // Stored as PRAGMA user_version. A later version that stores or decodes differently
+    // raises it, and reads older archives' bodies again.
+    static constexpr int kVersion = 1;
+    // Stored as PRAGMA application_id: "VK24". Tells an archive from other SQLite files.
+    static constexpr std::int32_t kApplicationId = 0x564B3234;
+
+    enum class State {
+        Empty,   // no tables at all: a new archive may be made in it
+        Current, // an archive this program reads and writes
+        Newer,   // an archive of a later schema
+        Foreign, // an SQLite file of some other program
+        Damaged, // marked as an archive but without its tables
+    };
+    struct Look {
+        State state = State::Empty;
+        int version = 0;
+    };
+
+    // Reads only; throws SQLite::Exception for a file that is not SQLite or is damaged.
+    static Look Inspect(SQLite::Database& db);
+    // Why the file must be left alone, or nullopt for Empty and Current.
+    static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where);
+    // Makes the tables in an empty file; the caller holds a write transaction.
+    static void Create(SQLite::Database& db);
+
+    // The column that holds a channel's value: "c0" to "c83".
+    static std::string ChannelColumn(int channel) { return "c" + std::to_string(channel); }
+};
+
+} // namespace velkor

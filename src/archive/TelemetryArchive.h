@@ -1,0 +1,44 @@
+#pragma once
+
+#include "archive/ArchiveInfo.h"
+#include "archive/ArchiveResult.h"
+#include "archive/ArchiveSource.h"
+#include "archive/ArchivedBeacon.h"
+#include "archive/BeaconCursor.h"
+#include "archive/BeaconQuery.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace velkor {
+
+// A persistent store of beacons: each distinct frame body once, with every reception of it
+// (source, place, reception time), its decoded channel values and one UTC time. Callers see
+// only this interface, so that another store (a shared database server) can take the
+// file's place. Nothing here throws; every failure is an ArchiveError naming the archive.
+class TelemetryArchive {
+public:
+    virtual ~TelemetryArchive() = default;
+
+    // Where the archive is, as messages name it: its file, or later its server.
+    virtual const std::string& Location() const = 0;
+
+    // The source's state, adding it when the archive does not know it yet.
+    virtual ArchiveResult<SourceState> BeginSource(const SourceIdentity& source) = 0;
+    // Stores a batch of receptions from one source as one transaction, together with how far
+    // the source got: after a crash the batch is there whole or not at all. A beacon already
+    // held gains a reception, and its time moves to an earlier reception time.
+    virtual ArchiveResult<BatchCounts> AddBatch(std::int64_t sourceId,
+                                                std::span<const ArchivedBeacon> beacons,
+                                                const SourceProgress& progress) = 0;
+
+    virtual ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) = 0;
+    virtual ArchiveResult<ArchiveInfo> Info() = 0;
+
+    // The whole answer to a query at once, by columns: for a chart of a few channels.
+    ArchiveResult<BeaconSeries> QuerySeries(const BeaconQuery& query);
+};
+
+} // namespace velkor

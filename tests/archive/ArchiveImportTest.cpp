@@ -1,0 +1,197 @@
+// Imports into a real archive file: the samples, the same recording twice, one beacon heard
+// in several recordings, and where each beacon's time comes from.
+#include "ArchiveTestSupport.h"
+#include "SynthRecording.h"
+#include "decode/BeaconShape.h"
+#include "model/DateTimeText.h"
+
+#include <optional>
+
+namespace velkor::test {
+namespace {
+
+const char* const kSamples[] = {"velkor24-2026-03-14-pass1.kss", "velkor24-2026-03-14-pass2.kss",
+                                "velkor24-2026-03-15-passes1-4.kss"};
+
+std::int64_t Utc(const char* text) {
+    return ParseUtcDateTimeText(text).value();
+}
+
+BeaconQuery AllOfKind(RecordKind kind, std::vector<int> channels = {}) {
+    BeaconQuery query;
+    query.kind = kind;
+    query.channels = std::move(channels);
+    return query;
+}
+
+TEST(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    const std::size_t expected[][2] = {{90, 0}, {83, 44}, {180, 1185}}; // beacons, other frames
+    for (std::size_t i = 0; i < std::size(kSamples); ++i) {
+        const ImportReport report = Import(*archive, Samples(kSamples[i]));
+        EXPECT_EQ(report.newBeacons, expected[i][0]) << kSamples[i];
+        EXPECT_EQ(report.duplicates, 0u);
+        EXPECT_EQ(report.otherFrames, expected[i][1]) << kSamples[i];
+        EXPECT_GE(report.timestamps, report.newBeacons) << "one before every beacon";
+    }
+    const ArchiveInfo info = InfoOf(*archive);
+    EXPECT_EQ(info.kinds[0].beacons, 235);
+    EXPECT_EQ(info.kinds[1].beacons, 118);
+    EXPECT_EQ(info.kinds[0].clockTimed + info.kinds[1].clockTimed, 0);
+    EXPECT_EQ(info.receptions, 353);
+    EXPECT_EQ(info.sources, 3);
+    EXPECT_EQ(info.schemaVersion, 1);
+    EXPECT_EQ(info.kinds[0].first, Utc("2026-03-14 10:02:00"));
+    EXPECT_EQ(info.kinds[0].last, Utc("2026-03-15 15:23:51"));
+
+    const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind1, {38, 83}));
+    ASSERT_EQ(rows.size(), 118u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LE(rows[i - 1].time.seconds, rows[i].time.seconds);
+}
+
+TEST(ArchiveImport, SameRecordingAgainAddsNothingAndSaysWhereItCameFrom) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    Import(*archive, Samples(kSamples[0]));
+    // A copy under another name is the same recording.
+    const std::string copy = folder.Write("copy.kss", ReadBytes(Samples(kSamples[0])));
+    for (const std::string& again : {Samples(kSamples[0]), copy}) {
+        const ImportReport report = Import(*archive, again);
+        ASSERT_TRUE(report.alreadyImported) << again;
+        EXPECT_EQ(*report.alreadyImported, Samples(kSamples[0]));
+        EXPECT_EQ(report.Receptions(), 0u);
+    }
+    const ArchiveInfo info = InfoOf(*archive);
+    EXPECT_EQ(info.receptions, 90);
+    EXPECT_EQ(info.sources, 1);
+}
+
+struct Heard {
+    const char* rxTime; // the timestamp frame's text before the beacon; nullptr: none
+    std::size_t receptions;
+    const char* time; // the beacon's time after this import
+    BeaconTimeSource source;
+};
+
+// One beacon heard by recording after recording: its time is its earliest readable reception
+// time, or its OBC clock until one is known.
+TEST(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
+    const Heard kHearings[] = {
+        {nullptr, 1, "2018-12-03 10:20:30", BeaconTimeSource::ObcClock},
+        {"not a time at all", 2, "2018-12-03 10:20:30", BeaconTimeSource::ObcClock},
+        {"2026-03-14 10:05:00", 3, "2026-03-14 10:05:00", BeaconTimeSource::Reception},
+        {"2026-03-14 10:09:00", 4, "2026-03-14 10:05:00", BeaconTimeSource::Reception},
+        {"2026-03-14 10:01:00", 5, "2026-03-14 10:01:00", BeaconTimeSource::Reception},
+        {nullptr, 6, "2026-03-14 10:01:00", BeaconTimeSource::Reception},
+    };
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    const Bytes beacon = Frame(HandBuiltKind1Body()); // its OBC clock: kKind1ObcTime
+    int n = 0;
+    for (const Heard& heard : kHearings) {
+        const Bytes recording = heard.rxTime ? Concat({TimestampFrame(heard.rxTime), beacon}) : beacon;
+        // Junk after the beacon keeps the recordings apart where they would be the same bytes.
+        const std::string name = "station" + std::to_string(++n) + ".kss";
+        Import(*archive,
+               folder.Write(name, Concat({recording, Frame(Bytes(static_cast<std::size_t>(n), 0x01))})));
+        const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind1));
+        ASSERT_EQ(rows.size(), 1u) << name;
+        EXPECT_EQ(rows[0].receptions, static_cast<int>(heard.receptions)) << name;
+        EXPECT_EQ(UtcDateTimeText(rows[0].time.seconds), heard.time) << name;
+        EXPECT_EQ(rows[0].time.source, heard.source) << name;
+    }
+    EXPECT_EQ(InfoOf(*archive).receptions, 6);
+}
+
+// The 8-byte form of a timestamp frame (Unix milliseconds, big-endian) is read as the load
+// reads it.
+TEST(ArchiveImport, MillisecondTimestampsAreReceptionTimes) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    Bytes timestamp{9, 0, 0};
+    const std::uint64_t milliseconds = 1773482400123; // 2026-03-14 10:00:00.123
+    for (int shift = 40; shift >= 0; shift -= 8)
+        timestamp.push_back(static_cast<std::uint8_t>(milliseconds >> shift));
+    Import(*archive, folder.Write("ms.kss", Concat({Frame(timestamp), Frame(HandBuiltKind0Body())})));
+    const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind0));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(UtcDateTimeText(rows[0].time.seconds), "2026-03-14 10:00:00");
+    EXPECT_EQ(rows[0].time.source, BeaconTimeSource::Reception);
+}
+
+// A recording without timestamp frames: every beacon is timed, and marked, by its OBC clock.
+TEST(ArchiveImport, RecordingWithoutTimestampsUsesTheObcClock) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    Import(*archive,
+           folder.Write("bare.kss", Concat({Frame(HandBuiltKind0Body()), Frame(HandBuiltKind1Body())})));
+    for (const auto& [kind, obc] :
+         {std::pair{RecordKind::Kind0, kKind0ObcTime}, {RecordKind::Kind1, kKind1ObcTime}}) {
+        const auto rows = Rows(*archive, AllOfKind(kind));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(UtcDateTimeText(rows[0].time.seconds), obc);
+        EXPECT_EQ(rows[0].time.source, BeaconTimeSource::ObcClock);
+    }
+    EXPECT_EQ(InfoOf(*archive).kinds[0].clockTimed, 1);
+}
+
+// Channel values and the range: [from, to) on the beacons' time, values as the layouts read them.
+TEST(ArchiveImport, RangeQueryGivesTheChosenChannelsOfTheBeaconsInIt) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    Bytes recording;
+    for (int i = 0; i < 5; ++i) {
+        const std::string time = "2026-03-14 10:0" + std::to_string(i) + ":00";
+        recording = Concat({recording, TimestampFrame(time),
+                            Frame(Kind0BodyWithChannel0(static_cast<std::uint16_t>(100 + i)))});
+    }
+    Import(*archive, folder.Write("five.kss", recording));
+    BeaconQuery query = AllOfKind(RecordKind::Kind0, {0, 3});
+    query.from = Utc("2026-03-14 10:01:00");
+    query.to = Utc("2026-03-14 10:04:00");
+    auto series = archive->QuerySeries(query);
+    ASSERT_TRUE(series) << series.Error().Message();
+    EXPECT_EQ(series->times,
+              (std::vector<std::int64_t>{Utc("2026-03-14 10:01:00"), Utc("2026-03-14 10:02:00"),
+                                         Utc("2026-03-14 10:03:00")}));
+    EXPECT_EQ(series->values[0], (std::vector<double>{101, 102, 103}));
+    EXPECT_EQ(series->values[1], (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(series->receptions, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(ArchiveImport, QueryOfAnotherKindsChannelSaysWhich) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto cursor = archive->OpenCursor(AllOfKind(RecordKind::Kind0, {40}));
+    ASSERT_FALSE(cursor);
+    EXPECT_EQ(cursor.Error().what, "channel 40 is not a kind-0 channel");
+}
+
+// Two bodies whose keys meet are two beacons; each found again under its own key.
+TEST(ArchiveImport, BodiesSharingAKeyStayApart) {
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto source = archive->BeginSource({"test", 1, 1});
+    ASSERT_TRUE(source);
+    std::vector<ArchivedBeacon> beacons(3);
+    const std::uint16_t values[] = {7, 8, 7};
+    for (std::size_t i = 0; i < beacons.size(); ++i) {
+        beacons[i].body = Kind0BodyWithChannel0(values[i]);
+        beacons[i].key = 42; // the same key for different bodies
+        beacons[i].offset = i;
+        DecodeBeaconBody(RecordKind::Kind0, beacons[i].body, "", beacons[i].record);
+    }
+    const auto counts = archive->AddBatch(source->id, beacons, {3, 0, true});
+    ASSERT_TRUE(counts) << counts.Error().Message();
+    EXPECT_EQ(counts->newBeacons, 2u);
+    EXPECT_EQ(counts->duplicates, 1u);
+    const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind0, {0}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].values[0] + rows[1].values[0], 15.0);
+    EXPECT_EQ(rows[0].receptions + rows[1].receptions, 3);
+}
+
+} // namespace
+} // namespace velkor::test

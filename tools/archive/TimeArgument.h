@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkor::archive_cli {
+
+// A time given on the command line, always UTC: "YYYY-MM-DD" (its midnight),
+// "YYYY-MM-DD HH:MM:SS" or ISO 8601 "YYYY-MM-DDTHH:MM:SSZ".
+struct TimeArgument {
+    std::optional<std::int64_t> seconds; // since 1970-01-01 00:00:00 UTC
+    std::string problem;                 // why the text is no such time; empty when it is
+};
+
+TimeArgument ParseTimeArgument(std::string_view text);
+
+} // namespace velkor::archive_cli
