@@ -4,7 +4,7 @@
 #include "decode/Kind1Beacon.h"
 #include "intake/FrameStream.h"
 #include "intake/RecordingFile.h"
-#include "model/DateTimeText.h"
+#include "model/ReceptionTime.h"
 
 #include <algorithm>
 
@@ -12,7 +12,6 @@ namespace velkor {
 namespace {
 
 constexpr std::size_t kKindIndex = 5; // payload byte 4, which tells the two beacon kinds apart
-constexpr std::size_t kRxTimeLength = 19;
 
 LoadResult Unreadable(const std::string& path, const std::string& reason) {
     LoadResult result;
@@ -68,7 +67,7 @@ FrameOutcome FrameDispatcher::DispatchFrame(ByteView body) {
         return FrameOutcome::TooLong;
     frameCount_ = static_cast<int>(body.size()) - 1;
     if (body[0] == kTimestampCommand) {
-        ReadRxTime(body);
+        currentRxTime_ = ReceptionTimeText(body);
         return FrameOutcome::Timestamp;
     }
     listingSink_->AddLine(body);
@@ -86,21 +85,6 @@ FrameOutcome FrameDispatcher::DispatchFrame(ByteView body) {
                                                                               : FrameOutcome::TableFull;
     }
     return FrameOutcome::Listed;
-}
-
-void FrameDispatcher::ReadRxTime(ByteView body) {
-    const ByteView payload = body.subspan(1);
-    // Some receivers write the time as 8 bytes: Unix milliseconds, big-endian. Two zero
-    // bytes in front tell it from text, which never starts with NUL.
-    if (payload.size() == 8 && payload[0] == 0 && payload[1] == 0) {
-        std::uint64_t milliseconds = 0;
-        for (const std::uint8_t byte : payload)
-            milliseconds = milliseconds << 8 | byte;
-        currentRxTime_ = UtcDateTimeText(static_cast<std::int64_t>(milliseconds / 1000));
-        return;
-    }
-    const std::size_t length = std::min(payload.size(), kRxTimeLength);
-    currentRxTime_.assign(reinterpret_cast<const char*>(payload.data()), length);
 }
 
 } // namespace velkor

@@ -4,6 +4,7 @@
 #include "intake/LoadResult.h"
 #include "model/FrameBuffer.h"
 #include "model/ListingLine.h"
+#include "model/ReceptionTime.h"
 #include "model/TelemetryStore.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ struct LoadOptions {
 // streaming cutter, whether they come from a file, standard input or a connection.
 class FrameDispatcher {
 public:
-    static constexpr std::uint8_t kTimestampCommand = 9;
+    static constexpr std::uint8_t kTimestampCommand = velkor::kTimestampCommand;
 
     explicit FrameDispatcher(TelemetryStore& store)
         : store_(store) {}
@@ -78,8 +79,6 @@ public:
     std::string DebugListing() const { return listing_.Text(); }
 
 private:
-    void ReadRxTime(ByteView body);
-
     TelemetryStore& store_;
     FrameBuffer frame_;
     int frameCount_ = 0;
