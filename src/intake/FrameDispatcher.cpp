@@ -75,17 +75,28 @@ FrameOutcome FrameDispatcher::DispatchFrame(ByteView body) {
 
     // Only beacons are copied into the frame buffer that the decoders read.
     const std::uint8_t kind = body.size() > kKindIndex ? body[kKindIndex] : 0xFF;
-    if (frameCount_ == kKind0PayloadLength && kind == 0) {
+    const bool kind0 = frameCount_ == kKind0PayloadLength && kind == 0;
+    if (kind0 || (frameCount_ == kKind1PayloadLength && kind == 1)) {
         frame_.Store(body);
-        return DecodeKind0Beacon(frame_, currentRxTime_, store_.Kind0Records) ? FrameOutcome::Kind0Stored
-                                                                              : FrameOutcome::TableFull;
-    }
-    if (frameCount_ == kKind1PayloadLength && kind == 1) {
-        frame_.Store(body);
-        return DecodeKind1Beacon(frame_, currentRxTime_, store_.Kind1Records) ? FrameOutcome::Kind1Stored
-                                                                              : FrameOutcome::TableFull;
+        return DecodeStoredBeacon(kind0);
     }
     return FrameOutcome::Listed;
+}
+
+FrameOutcome FrameDispatcher::StoreRollingOldest() {
+    const bool kind0 = frame_.Cell(static_cast<int>(kKindIndex) + 1) == 0;
+    RecordTable& table = kind0 ? store_.Kind0Records : store_.Kind1Records;
+    if (table.IsFull())
+        table.RollOldest();
+    return DecodeStoredBeacon(kind0);
+}
+
+FrameOutcome FrameDispatcher::DecodeStoredBeacon(bool kind0) {
+    if (kind0)
+        return DecodeKind0Beacon(frame_, currentRxTime_, store_.Kind0Records) ? FrameOutcome::Kind0Stored
+                                                                              : FrameOutcome::TableFull;
+    return DecodeKind1Beacon(frame_, currentRxTime_, store_.Kind1Records) ? FrameOutcome::Kind1Stored
+                                                                          : FrameOutcome::TableFull;
 }
 
 void FrameDispatcher::ReadRxTime(ByteView body) {
