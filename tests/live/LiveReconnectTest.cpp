@@ -44,11 +44,17 @@ TEST_F(LiveReconnectTest, RefusedConnectionsBackOff) {
     };
     const std::string connecting = "Connecting to " + where + "...";
     session.Start(Loopback(port));
-    ASSERT_TRUE(WaitForText(waiting(3), 8000)) << "seen: " << ::testing::PrintToString(texts);
+    // The 4 s wait, and the first tick of its countdown.
+    ASSERT_TRUE(WaitUntil([&] { return Saw(waiting(4)) && texts.back() != waiting(4); }, 8000))
+        << "seen: " << ::testing::PrintToString(texts);
     session.Stop();
 
-    EXPECT_EQ(texts, (std::vector<std::string>{connecting, waiting(1), connecting, waiting(2), waiting(1),
-                                               connecting, waiting(4), waiting(3), "Disconnected"}));
+    const std::vector<std::string> expected{connecting, waiting(1), connecting, waiting(2),
+                                            waiting(1), connecting, waiting(4)};
+    ASSERT_EQ(texts.size(), expected.size() + 2) << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 7), expected);
+    EXPECT_TRUE(texts[7] == waiting(3) || texts[7] == waiting(2)) << texts[7]; // a second later, or more
+    EXPECT_EQ(texts[8], "Disconnected");
     EXPECT_EQ(session.State(), LiveState::Disconnected);
     EXPECT_EQ(session.Source().LastError(), "Connection refused");
 }

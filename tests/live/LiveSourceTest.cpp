@@ -15,6 +15,20 @@
 namespace velkor::test {
 namespace {
 
+// AddressSanitizer keeps freed memory aside for a while to catch late uses, so there the
+// resident memory grows with what Qt's buffers passed through, not with what they hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
 // 2026-12-13 09:00:00 UTC in milliseconds, big-endian, as some receivers stamp frames.
 Bytes MillisecondTimestamp() {
     Bytes body{9};
@@ -186,6 +200,8 @@ TEST_F(LiveSourceTest, EndlessBytesWithoutFendCostBoundedMemory) {
     EXPECT_EQ(log.frames[1], a);
     EXPECT_EQ(source.Counts().tooLong, 1u);
     EXPECT_GE(source.Counts().bytes, kTotal);
+    if (!kResidentMemoryTells)
+        return;
     EXPECT_LT(PeakResidentBytes() - peakBefore, std::uint64_t{24} << 20);
 }
 
