@@ -1,5 +1,6 @@
 #include "intake/FrameDispatcher.h"
 
+#include "decode/BeaconShape.h"
 #include "decode/Kind0Beacon.h"
 #include "decode/Kind1Beacon.h"
 #include "intake/FrameStream.h"
@@ -10,8 +11,6 @@
 
 namespace velkor {
 namespace {
-
-constexpr std::size_t kKindIndex = 5; // payload byte 4, which tells the two beacon kinds apart
 
 LoadResult Unreadable(const std::string& path, const std::string& reason) {
     LoadResult result;
@@ -73,18 +72,27 @@ FrameOutcome FrameDispatcher::DispatchFrame(ByteView body) {
     listingSink_->AddLine(body);
 
     // Only beacons are copied into the frame buffer that the decoders read.
-    const std::uint8_t kind = body.size() > kKindIndex ? body[kKindIndex] : 0xFF;
-    if (frameCount_ == kKind0PayloadLength && kind == 0) {
-        frame_.Store(body);
+    const std::optional<RecordKind> kind = BeaconKindOf(body);
+    if (!kind)
+        return FrameOutcome::Listed;
+    frame_.Store(body);
+    return DecodeStoredBeacon(*kind);
+}
+
+FrameOutcome FrameDispatcher::StoreRollingOldest() {
+    const RecordKind kind = BeaconKindOf(frame_.Body()).value_or(RecordKind::Kind0);
+    RecordTable& table = store_.Table(kind);
+    if (table.IsFull())
+        table.RollOldest();
+    return DecodeStoredBeacon(kind);
+}
+
+FrameOutcome FrameDispatcher::DecodeStoredBeacon(RecordKind kind) {
+    if (kind == RecordKind::Kind0)
         return DecodeKind0Beacon(frame_, currentRxTime_, store_.Kind0Records) ? FrameOutcome::Kind0Stored
                                                                               : FrameOutcome::TableFull;
-    }
-    if (frameCount_ == kKind1PayloadLength && kind == 1) {
-        frame_.Store(body);
-        return DecodeKind1Beacon(frame_, currentRxTime_, store_.Kind1Records) ? FrameOutcome::Kind1Stored
-                                                                              : FrameOutcome::TableFull;
-    }
-    return FrameOutcome::Listed;
+    return DecodeKind1Beacon(frame_, currentRxTime_, store_.Kind1Records) ? FrameOutcome::Kind1Stored
+                                                                          : FrameOutcome::TableFull;
 }
 
 } // namespace velkor

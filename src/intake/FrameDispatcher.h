@@ -57,6 +57,10 @@ public:
     LoadResult LoadContent(ByteView content, const std::string& path);
 
     FrameOutcome DispatchFrame(ByteView body);
+    // Live reception keeps the newest records: after DispatchFrame returned TableFull, the
+    // oldest record of that table leaves and the beacon it refused, still in Frame(), is
+    // stored as the newest. Returns Kind0Stored or Kind1Stored.
+    FrameOutcome StoreRollingOldest();
 
     // Where listing lines go; nullptr (the default) keeps them in Listing().
     void SetListingSink(ListingSink* sink) { listingSink_ = sink != nullptr ? sink : &listing_; }
@@ -79,6 +83,8 @@ public:
     std::string DebugListing() const { return listing_.Text(); }
 
 private:
+    FrameOutcome DecodeStoredBeacon(RecordKind kind);
+
     TelemetryStore& store_;
     FrameBuffer frame_;
     int frameCount_ = 0;

@@ -10,20 +10,33 @@ std::string RecordTable::CountText() const {
     return countIsSet_ ? std::to_string(count_) : std::string{};
 }
 
+std::size_t RecordTable::IndexOf(int n) const {
+    const int index = start_ + n - 1;
+    return static_cast<std::size_t>(index < kCapacity ? index : index - kCapacity);
+}
+
 const TelemetryRecord* RecordTable::Slot(int n) const {
     if (n < 1 || n > kCapacity)
         return nullptr;
-    return &slots_[static_cast<std::size_t>(n - 1)];
+    return &slots_[IndexOf(n)];
 }
 
 TelemetryRecord* RecordTable::TakeNextSlot() {
     if (IsFull())
         return nullptr;
     ++count_;
-    return &slots_[static_cast<std::size_t>(count_ - 1)];
+    return &slots_[IndexOf(count_)];
+}
+
+void RecordTable::RollOldest() {
+    if (count_ == 0)
+        return;
+    start_ = start_ + 1 < kCapacity ? start_ + 1 : 0;
+    --count_;
 }
 
 void RecordTable::Reset() {
+    start_ = 0;
     count_ = 0;
     countIsSet_ = true;
 }

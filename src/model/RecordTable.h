@@ -9,6 +9,10 @@ namespace velkor {
 
 // 1000 record slots numbered 1 to 1000 and a count. Slots above the count keep what an
 // earlier load left in them; the table never grows, shrinks or moves its slots.
+//
+// Live reception keeps the newest 1000 records: RollOldest() lets the oldest record leave by
+// turning the numbering one slot on (a ring), so slots 1..Count() stay oldest to newest and
+// a full table takes each new record without moving the others.
 class RecordTable {
 public:
     static constexpr int kCapacity = 1000;
@@ -31,11 +35,18 @@ public:
     // The slot still holds its older content: the caller overwrites every field it owns.
     TelemetryRecord* TakeNextSlot();
 
-    // Count back to 0; the slots keep their content.
+    // The oldest record (slot 1) leaves: records 2..Count() become 1..Count()-1, and the slot
+    // that held it comes last, so the next TakeNextSlot() hands it out again. O(1).
+    void RollOldest();
+
+    // Count back to 0 and the numbering back to where it started; the slots keep their content.
     void Reset();
 
 private:
+    std::size_t IndexOf(int n) const; // n in 1..kCapacity
+
     std::vector<TelemetryRecord> slots_;
+    int start_ = 0; // index in slots_ of slot 1
     int count_ = 0;
     bool countIsSet_ = true;
 };

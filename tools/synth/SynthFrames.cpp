@@ -1,26 +1,12 @@
 #include "SynthRecording.h"
 
 #include "SynthTime.h"
+#include "intake/KissFrameEncoding.h"
 
 namespace velkor::synth {
-namespace {
-constexpr std::uint8_t FEND = 0xC0, FESC = 0xDB, TFEND = 0xDC, TFESC = 0xDD;
-}
 
 void AppendKissFrame(Bytes& out, std::span<const std::uint8_t> body) {
-    out.push_back(FEND);
-    for (const std::uint8_t byte : body) {
-        if (byte == FEND) {
-            out.push_back(FESC);
-            out.push_back(TFEND);
-        } else if (byte == FESC) {
-            out.push_back(FESC);
-            out.push_back(TFESC);
-        } else {
-            out.push_back(byte);
-        }
-    }
-    out.push_back(FEND);
+    velkor::AppendKissFrame(out, body);
 }
 
 Bytes KissFrame(std::span<const std::uint8_t> body) {

@@ -1,0 +1,137 @@
+// Beacons per second through live reception: a server thread on 127.0.0.1 sends prebuilt
+// beacons, without timestamp frames, as fast as the socket takes them; the LiveSession cuts
+// them, makes a timestamp frame for each, dispatches, lists and decodes them. No recording.
+#include "SynthRecording.h"
+#include "intake/KissFrameCutter.h"
+#include "intake/KissFrameEncoding.h"
+#include "live/LiveSession.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using velkor::Bytes;
+using velkor::ByteView;
+
+constexpr int kBeacons = 200'000;
+
+// The beacons of a generated recording (their values move like a satellite's), repeated to
+// kBeacons, as one KISS stream.
+const Bytes& BeaconStream() {
+    static const Bytes stream = [] {
+        velkor::synth::SynthOptions options;
+        options.kind0Beacons = 1000;
+        options.kind1Beacons = 1000;
+        options.passes = 12;
+        struct Beacons {
+            std::vector<Bytes> bodies;
+            bool Frame(ByteView body, std::uint64_t) {
+                if (velkor::synth::IsBeaconShaped(body))
+                    bodies.emplace_back(body.begin(), body.end());
+                return true;
+            }
+            bool TooLong(std::uint64_t, std::uint64_t) { return true; }
+        } beacons;
+        velkor::KissFrameCutter().Feed(velkor::synth::MakeRecording(options), beacons);
+        Bytes out;
+        for (int n = 0; n < kBeacons; ++n)
+            velkor::AppendKissFrame(out, beacons.bodies[static_cast<std::size_t>(n) % beacons.bodies.size()]);
+        return out;
+    }();
+    return stream;
+}
+
+// Accepts one connection on 127.0.0.1, sends the stream and closes. Gives up after 10 s
+// without a client or a reader, so a failed run ends.
+class BlastServer {
+public:
+    explicit BlastServer(const Bytes& stream) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, &stream] { Serve(stream); });
+    }
+    ~BlastServer() {
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    void Serve(const Bytes& stream) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            return;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const timeval patience{10, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        for (std::size_t sent = 0; sent < stream.size();) {
+            const ssize_t wrote = ::send(client, stream.data() + sent, stream.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0)
+                break;
+            sent += static_cast<std::size_t>(wrote);
+        }
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+void BM_LiveBeacons(benchmark::State& state) {
+    const Bytes& stream = BeaconStream();
+    for (auto _ : state) {
+        velkor::TelemetryStore store;
+        velkor::FrameDispatcher dispatcher(store);
+        velkor::LiveSession session(dispatcher);
+        BlastServer server(stream);
+        QEventLoop loop;
+        QObject::connect(&session, &velkor::LiveSession::recordsArrived, [&] {
+            if (session.Counts().kind0 + session.Counts().kind1 == kBeacons)
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        session.Start({"127.0.0.1", server.Port()});
+        loop.exec();
+        session.Stop();
+        if (session.Counts().kind0 + session.Counts().kind1 != kBeacons)
+            state.SkipWithError("not every beacon arrived within a minute");
+    }
+    state.SetItemsProcessed(state.iterations() * kBeacons);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_LiveBeacons)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
