@@ -3,7 +3,7 @@
 // open command on a 20 MB recording of a busy, noisy channel.
 #include "SynthRecording.h"
 #include "ui/ChannelChart.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/MainWindow.h"
 #include "ui/RecordingPicker.h"
 
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdlib>
 #include <memory>
@@ -77,9 +76,9 @@ void OpenBenchmark(benchmark::State& state, const QString& path) {
         window->OpenPaths({path});
         Settle();
         state.PauseTiming();
-        if (window->Store().Kind0Records.Count() != 1000 || window->Listing()->ShownBytes() == 0)
+        if (window->Store().Kind0Records.Count() != 1000 || window->Listing()->LineCount() == 0)
             state.SkipWithError("the recording did not load whole");
-        state.counters["listing_lines"] = window->Listing()->document()->blockCount() - 1;
+        state.counters["listing_lines"] = static_cast<double>(window->Listing()->LineCount());
         window.reset();
         state.ResumeTiming();
     }

@@ -6,7 +6,7 @@
 #include "ui/ChartFrame.h"
 #include "ui/Configuration.h"
 #include "ui/CoreText.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
 #include "ui/InfoWindow.h"
@@ -85,7 +85,10 @@ MainWindow::MainWindow(Services services)
     bottomBar_->Counter()->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The listing view outlives the dispatcher by a moment: the base class deletes it.
+    listing_->SetListing(nullptr);
+}
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("File");
@@ -115,7 +118,8 @@ void MainWindow::BuildClientArea() {
 
     tabs_ = new TelemetryTabs(clientArea_);
     grid_ = std::make_unique<ChannelGrid>(*tabs_);
-    listing_ = new DebugListingBox;
+    listing_ = new DebugListingView;
+    listing_->SetListing(&dispatcher_.Listing());
     // The layout makes the box taller than the page, so that the tab control's lower edge
     // would cut off its horizontal scroll bar and the last lines: it ends above the page's
     // lower edge instead, with the margin the box keeps on its left.
@@ -191,7 +195,7 @@ void MainWindow::SizeCanvas() {
 }
 
 void MainWindow::AfterFile(const LoadResult&) {
-    listing_->ShowListing(dispatcher_.DebugListing());
+    listing_->ShowNewLines();
     recordView_->AfterFile();
 }
 

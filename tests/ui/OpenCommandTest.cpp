@@ -3,7 +3,7 @@
 #include "ui/OpenCommand.h"
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/FileDialogPicker.h"
 #include "ui/RecordView.h"
 
@@ -13,8 +13,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
-#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
@@ -113,26 +113,33 @@ private slots:
         QVERIFY(lines[0].startsWith("096 | 00 "));
         QCOMPARE(lines[0].size(), 6 + 3 * 97);
         QCOMPARE(lines[1], QString("002 | 00 01 02 "));
-        QCOMPARE(window->Listing()->ShownBytes(), window->Dispatcher().DebugListing().size());
+        QCOMPARE(window->Listing()->LineCount(), window->Dispatcher().Listing().LineCount());
+        QString coreText = QString::fromStdString(window->Dispatcher().DebugListing());
+        coreText.replace("\r\n", "\n");
+        QCOMPARE(window->Listing()->PlainText(), coreText);
     }
 
-    void theListingIsAppendedNeverRebuilt() {
+    void theListingGrowsAndKeepsItsScrollPosition() {
         RecordingFolder folder;
-        const QString path =
-            folder.Write("two.kss", Concat({Kind0Frame(1), synth::KissFrame(synth::Bytes{7, 8})}));
+        const QString path = folder.Write(
+            "two.kss", Concat({Kind0Frame(1), Repeat(synth::KissFrame(synth::Bytes{7, 8}), 200)}));
         TestWindow window(folder.Folder());
+        window->show();
         window.Open({path});
-        // The box is not read-only: what the user typed stays where it is.
-        QTextCursor cursor(window->Listing()->document());
-        cursor.insertText("note: ");
+        DebugListingView* listing = window->Listing();
+        QCOMPARE(listing->LineCount(), std::size_t{201});
+        listing->verticalScrollBar()->setValue(50);
         window.picker->Cancel();
         window->OpenRecordings();
         const QStringList lines = ListingLines(*window.window);
-        QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[0].startsWith("note: 096 | 00 "));
+        QCOMPARE(lines.size(), 402);
+        QVERIFY(lines[0].startsWith("096 | 00 "));
         QCOMPARE(lines[1], QString("001 | 07 08 "));
-        QCOMPARE(lines[3], QString("001 | 07 08 "));
-        QVERIFY(!window->Listing()->toPlainText().contains('\r'));
+        QVERIFY(lines[201].startsWith("096 | 00 "));
+        QCOMPARE(lines[401], QString("001 | 07 08 "));
+        QCOMPARE(listing->FirstVisibleLine(), std::size_t{50});
+        QCOMPARE(listing->verticalScrollBar()->maximum(), 402 - listing->VisibleLines());
+        QVERIFY(!listing->PlainText().contains('\r'));
     }
 
     void theDialogsFileNameTextHoldsAtMost2048Characters_data() {
@@ -188,7 +195,7 @@ private slots:
         for (int channel = 0; channel < 84; ++channel)
             QCOMPARE(window->ValueBox(channel)->text(), QString());
         QCOMPARE(window->StatusLine()->text(), QString("left from before"));
-        QCOMPARE(window->Listing()->toPlainText(), QString());
+        QCOMPARE(window->Listing()->PlainText(), QString());
         QCOMPARE(window->CurrentInputPath(), std::string());
     }
 
@@ -302,6 +309,18 @@ private slots:
         window.picker->Cancel();
         window->OpenRecordings();
         QCOMPARE(window->Store().Kind0Records.Count(), 3);
+
+        // Dropped onto the debug listing, too.
+        mime.setUrls({QUrl::fromLocalFile(a)});
+        QWidget* listing = window->Listing()->viewport();
+        QVERIFY(listing->acceptDrops());
+        QDragEnterEvent onListing(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(listing, &onListing);
+        QVERIFY(onListing.isAccepted());
+        QDropEvent dropOnListing(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(listing, &dropOnListing);
+        QCOMPARE(window->Store().Kind0Records.Count(), 4);
+        QCOMPARE(FirstRxHour(*window.window), QString("10"));
     }
 
     void nothingStartsASecondCommandDuringTheLoad() {

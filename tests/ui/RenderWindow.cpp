@@ -3,10 +3,12 @@
 // Without recordings it generates a realistic pair of passes.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
+#include "ui/DebugListingView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextStream>
 
@@ -67,6 +69,22 @@ int main(int argc, char* argv[]) {
     tabs->setCurrentIndex(2);
     QApplication::processEvents();
     Save(*window.window, out.filePath("debug.png"));
+    SaveZoom(*window.window, QRect(0, 40, 260, 130), out.filePath("zoom-debug.png"));
+
+    // A selection across lines, then the find box with a match.
+    velkor::ui::DebugListingView* listing = window->Listing();
+    listing->setFocus();
+    listing->Select({1, 10}, {3, 25});
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("debug-selection.png"));
+    listing->OpenFindBox();
+    listing->FindBox()->setText("8A C0 DB 08");
+    listing->FindNext();
+    listing->FindNext();
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("debug-find.png"));
+    SaveZoom(*window.window, QRect(0, 200, 360, 120), out.filePath("zoom-find.png"));
+    listing->CloseFindBox();
 
     tabs->setCurrentIndex(0);
     window->Check1()->click();

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 
 #include <QFile>
 
@@ -107,7 +107,7 @@ void SilencePlatformNoise() {
 }
 
 QStringList ListingLines(const MainWindow& window) {
-    QString text = window.Listing()->toPlainText();
+    QString text = window.Listing()->PlainText();
     if (text.endsWith('\n'))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split('\n');
