@@ -28,15 +28,15 @@ void SortRecordingPaths(std::vector<std::string>& paths) {
 }
 
 std::vector<LoadResult> LoadRecordings(FrameDispatcher& dispatcher, const std::vector<std::string>& paths,
-                                       const LoadObserver& observer) {
+                                       const LoadObserver& observer, const LoadOptions& options) {
     std::vector<LoadResult> results;
     for (const std::string& path : paths) {
         if (observer.beforeFile)
             observer.beforeFile(path);
-        results.push_back(dispatcher.LoadRecording(path));
+        results.push_back(dispatcher.LoadRecording(path, options));
         if (observer.afterFile)
             observer.afterFile(results.back());
-        if (results.back().tableFull)
+        if (results.back().tableFull || results.back().cancelled)
             break;
     }
     return results;
