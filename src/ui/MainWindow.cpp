@@ -159,7 +159,7 @@ void MainWindow::BuildCommands() {
         AfterFile(result);
     };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
-                                                 list3_, std::move(hooks));
+                                                 list3_, this, std::move(hooks));
     snapshot_ = std::make_unique<SnapshotCommand>(*services_.launcher, *services_.messages,
                                                   services_.converterProgram);
 }
@@ -178,7 +178,10 @@ void MainWindow::WireEvents() {
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
 
     setAcceptDrops(true);
-    auto* drops = new RecordingDropFilter(this, [this](const QStringList& paths) { OpenPaths(paths); });
+    // While a load runs, nothing is taken: the open command would not start a second one.
+    auto* drops = new RecordingDropFilter(
+        this, [this](const QStringList& paths) { OpenPaths(paths); },
+        [this] { return !openCommand_->IsRunning(); });
     installEventFilter(drops);
     listing_->viewport()->installEventFilter(drops);
 }
@@ -285,7 +288,9 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, and any other window of it with it.
+    // Closing the main window ends the program, and any other window of it with it; a load
+    // still running ends at its next block.
+    openCommand_->Cancel();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();

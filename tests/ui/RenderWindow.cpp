@@ -4,13 +4,16 @@
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
 #include "ui/DebugListingView.h"
+#include "ui/OpenCommand.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 
 using velkor::ui::MainWindow;
 
@@ -94,5 +97,30 @@ int main(int argc, char* argv[]) {
     Save(*window.window, out.filePath("line.png"));
     SaveZoom(*window.window, QRect(420, 560, 300, 137), out.filePath("zoom-bottom-right.png"));
     SaveZoom(*window.window, QRect(0, 0, 300, 140), out.filePath("zoom-top-left.png"));
+
+    // A long load of two busy recordings: the progress dialog in the second file, then the
+    // window after its Cancel.
+    velkor::synth::SynthOptions busy;
+    busy.kind0Beacons = 300;
+    busy.kind1Beacons = 100;
+    busy.fillerBytes = 4'000'000;
+    const QString first = folder.Write("pass-2026-03-15-a.kss", velkor::synth::MakeRecording(busy));
+    busy.seed = 2;
+    const QString second = folder.Write("pass-2026-03-15-b.kss", velkor::synth::MakeRecording(busy));
+    window->Opener().SetProgressDelay(std::chrono::milliseconds(0));
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* dialog = window->Opener().ProgressDialog();
+        if (!dialog || !dialog->labelText().contains("file 2 of 2") || dialog->value() < 600)
+            return;
+        Save(*dialog, out.filePath("progress.png"));
+        dialog->cancel();
+        watch.stop();
+    });
+    watch.start();
+    window->OpenPaths({first, second});
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("cancelled.png"));
     return 0;
 }
