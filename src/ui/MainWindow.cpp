@@ -191,6 +191,9 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
     imageDirectory_ = configuration.imageDirectory;
     if (!configuration.screenshotShown)
         bottomBar_->SnapshotButton()->hide();
+    // A conf.ini that was not read says why at start-up.
+    if (!configuration.ignoredBecause.isEmpty())
+        StatusLine()->setText(configuration.ignoredBecause);
 }
 
 void MainWindow::SizeCanvas() {

@@ -4,6 +4,11 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velkor::ui::testing {
 
 PickResult FakePicker::PickRecordings() {
@@ -61,6 +66,33 @@ TestWindow::TestWindow(const QString& programFolder, MainWindow::Services servic
 void TestWindow::Open(const QStringList& paths) {
     picker->Confirm(paths);
     window->OpenRecordings();
+}
+
+Fifo::Fifo(const QString& path)
+    : path_(QFile::encodeName(path).toStdString()) {
+    if (::mkfifo(path_.c_str(), 0600) != 0)
+        qFatal("cannot make the FIFO %s", path_.c_str());
+    releaser_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (finished_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; }))
+            return;
+        // A reader waits for a writer: one comes, writes nothing and goes.
+        while (!done_) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            finished_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; });
+        }
+    });
+}
+
+Fifo::~Fifo() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_all();
+    releaser_.join();
 }
 
 synth::Bytes TimestampFrame(const char* text) {

@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace velkor::ui::testing {
@@ -69,6 +73,24 @@ struct TestWindow {
     MainWindow* operator->() const { return window.get(); }
     // The menu command with the given choice confirmed in the dialog.
     void Open(const QStringList& paths);
+};
+
+// A FIFO made with mkfifo, with a safety net: should the code under test open it for
+// reading and wait for a writer, a writer comes after three seconds, so that the test
+// fails on its clock instead of hanging.
+class Fifo {
+public:
+    explicit Fifo(const QString& path);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread releaser_;
 };
 
 // Recordings built frame by frame, for exact reception times and values.
