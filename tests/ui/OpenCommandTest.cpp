@@ -3,11 +3,14 @@
 #include "ui/OpenCommand.h"
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
+#include "ui/CoreText.h"
 #include "ui/DebugListingView.h"
 #include "ui/FileDialogPicker.h"
+#include "ui/ProgramArguments.h"
 #include "ui/RecordView.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
+#include <fstream>
 
 using namespace velkor;
 using namespace velkor::ui;
@@ -321,6 +327,73 @@ private slots:
         QCoreApplication::sendEvent(listing, &dropOnListing);
         QCOMPARE(window->Store().Kind0Records.Count(), 4);
         QCOMPARE(FirstRxHour(*window.window), QString("10"));
+    }
+
+    void aFifoIsRefusedAtOnce() {
+        RecordingFolder folder;
+        const QString a = SynthAt(folder, "a.kss", 10, 4, 2);
+        const QString fifoPath = folder.Path("b.kss");
+        const Fifo fifo(fifoPath);
+        TestWindow window(folder.Folder());
+        QElapsedTimer clock;
+        clock.start();
+        window->OpenPaths({fifoPath, a});
+        QVERIFY2(clock.elapsed() < 2000, "the FIFO was opened for reading");
+        QCOMPARE(window->StatusLine()->text(),
+                 fifoPath + ": cannot be read (it is a FIFO, not a recording file); skipped");
+        QCOMPARE(window->Store().Kind0Records.Count(), 4);
+    }
+
+    void commandLineNamesAreMadeAbsoluteByTheirText_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("path");
+        // clang-format off
+        //                                    argument                 path (from /data/rec)
+        QTest::newRow("relative")         << "pass.kss"             << "/data/rec/pass.kss";
+        QTest::newRow("dot")              << "./pass.kss"           << "/data/rec/pass.kss";
+        QTest::newRow("dot dot")          << "../old/pass.kss"      << "/data/old/pass.kss";
+        QTest::newRow("absolute")         << "/x/pass.kss"          << "/x/pass.kss";
+        QTest::newRow("doubled slashes")  << "/x//y/./pass.kss"     << "/x/y/pass.kss";
+        QTest::newRow("above the root")   << "/../../pass.kss"      << "/pass.kss";
+        QTest::newRow("a leading dash")   << "-pass.kss"            << "/data/rec/-pass.kss";
+        // clang-format on
+    }
+    void commandLineNamesAreMadeAbsoluteByTheirText() {
+        QFETCH(QString, argument);
+        QFETCH(QString, path);
+        const std::string bytes = argument.toStdString();
+        const char* argv[] = {"velkor24", bytes.c_str()};
+        QCOMPARE(RecordingArguments(2, argv, "/data/rec"), std::vector<std::string>{path.toStdString()});
+    }
+
+    void aNameThatIsNotUtf8OpensFromTheCommandLine() {
+        RecordingFolder folder;
+        const std::string name = "pass-\xFF\xFE.kss";
+        const std::string bytes = Std(folder.Folder()) + "/" + name;
+        synth::SynthOptions options;
+        options.kind0Beacons = 6;
+        options.kind1Beacons = 2;
+        const synth::Bytes recording = synth::MakeRecording(options);
+        // The temporary folder cannot remove a name it cannot spell: this test does.
+        struct Removed {
+            const std::string& path;
+            ~Removed() { std::remove(path.c_str()); }
+        } removed{bytes};
+        {
+            std::ofstream out(bytes, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(recording.data()),
+                      static_cast<std::streamsize>(recording.size()));
+        }
+        const char* argv[] = {"velkor24", name.c_str()};
+        const std::vector<std::string> paths = RecordingArguments(2, argv, Std(folder.Folder()));
+        QCOMPARE(paths, std::vector<std::string>{bytes});
+
+        TestWindow window(folder.Folder());
+        window->Opener().OpenPaths(paths);
+        QCOMPARE(window->Store().Kind0Records.Count(), 6);
+        QCOMPARE(window->CurrentInputPath(), bytes);
+        QCOMPARE(window->StatusLine()->text(), PathText(bytes));
+        QVERIFY(window->StatusLine()->text().startsWith(folder.Folder() + "/pass-"));
     }
 
     void nothingStartsASecondCommandDuringTheLoad() {
