@@ -43,6 +43,8 @@ constexpr int kClientHeight = 10185;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place) {
     auto* label = new QLabel(parent);
+    // What the labels show comes from the recording: text as it is, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(place);
     return label;
@@ -136,6 +138,7 @@ void MainWindow::BuildClientArea() {
 
     // The snapshot canvas and the list of chosen files are never seen.
     picture2_ = new QLabel(clientArea_);
+    picture2_->setTextFormat(Qt::PlainText);
     picture2_->setObjectName("Picture2");
     picture2_->hide();
     list3_ = new QListWidget(clientArea_);

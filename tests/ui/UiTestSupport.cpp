@@ -131,7 +131,7 @@ QtMessageHandler previousHandler = nullptr;
 void SilencePlatformNoise() {
     previousHandler =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text.contains("propagateSizeHints"))
+            if (text.contains("propagateSizeHints") || text.contains("does not support raise()"))
                 return;
             if (previousHandler)
                 previousHandler(type, context, text);

@@ -100,8 +100,9 @@ synth::Bytes Kind1Frame();
 synth::Bytes Concat(std::initializer_list<synth::Bytes> parts);
 synth::Bytes Repeat(const synth::Bytes& part, int times);
 
-// Drops the offscreen platform's note that it keeps no size hints (every fixed-size
-// window triggers it); every other message goes on to the test log. Call in initTestCase.
+// Drops the offscreen platform's notes that it keeps no size hints (every fixed-size
+// window triggers it) and cannot raise a window (every tool tip does); every other message
+// goes on to the test log. Call in initTestCase.
 void SilencePlatformNoise();
 
 // Lines of the debug listing box.
