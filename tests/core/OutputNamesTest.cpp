@@ -84,5 +84,16 @@ TEST(ConverterArguments, AreTheOptionsThenThePictureAsOneArgument) {
                                         "-quiet", "-D", picture}));
 }
 
+TEST(ConverterArguments, APictureNameStartingWithADashIsNoOption) {
+    for (const auto& [picture, argument] : std::vector<std::pair<std::string, std::string>>{
+             {"-rf.bmp", "./-rf.bmp"},
+             {"--help.bmp", "./--help.bmp"},
+             {"-shots/pass1.bmp", "./-shots/pass1.bmp"},
+             {"shots/-pass1.bmp", "shots/-pass1.bmp"},
+             {"/-pass1.bmp", "/-pass1.bmp"},
+         })
+        EXPECT_EQ(ConverterArguments(picture).back(), argument) << picture;
+}
+
 } // namespace
 } // namespace velkor::test
