@@ -1,6 +1,8 @@
 // Renders the main window offscreen with recordings loaded, page by page, into PNG files:
 //   render_window OUTDIR [RECORDING...]
-// Without recordings it generates a realistic pair of passes.
+// Without recordings it generates a realistic pair of passes. Then the debug page with a
+// selection and with the find box, and the progress dialog of a long load with the window
+// after its Cancel.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
 #include "ui/DebugListingView.h"
@@ -81,6 +83,8 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     Save(*window.window, out.filePath("debug-selection.png"));
     listing->OpenFindBox();
+    QApplication::processEvents();
+    SaveZoom(*window.window, QRect(0, 200, 360, 120), out.filePath("zoom-find-empty.png"));
     listing->FindBox()->setText("8A C0 DB 08");
     listing->FindNext();
     listing->FindNext();
