@@ -1,9 +1,10 @@
 // The main window's commands as the user meets them, offscreen: the whole open command,
-// a channel selection with its chart of 1000 bars, one step of the scroll bar, and the
-// open command on a 20 MB recording of a busy, noisy channel.
+// a channel selection with its chart of 1000 bars, one step of the scroll bar, the open
+// command on a 20 MB recording of a busy, noisy channel and on 10 MB of one-byte frames,
+// and the first look at the debug page after that.
 #include "SynthRecording.h"
 #include "ui/ChannelChart.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/MainWindow.h"
 #include "ui/RecordingPicker.h"
 
@@ -12,8 +13,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include <cstdlib>
 #include <memory>
@@ -29,8 +36,9 @@ public:
         static const Recordings recordings;
         return recordings;
     }
-    QString busy;  // 1000 beacons of each kind
-    QString noisy; // the same among other stations' frames and receiver noise, about 20 MB
+    QString busy;    // 1000 beacons of each kind
+    QString noisy;   // the same among other stations' frames and receiver noise, about 20 MB
+    QString oneByte; // 10 MB of one-byte frames: 00 C0, 5 million times
 
 private:
     Recordings() {
@@ -42,6 +50,12 @@ private:
         options.noise = true;
         options.fillerBytes = 20'000'000;
         noisy = Write("noisy-20mb.kss", velkor::synth::MakeRecording(options));
+        velkor::synth::Bytes frames(10'000'000);
+        for (std::size_t i = 0; i < frames.size(); i += 2) {
+            frames[i] = 0x00;
+            frames[i + 1] = 0xC0;
+        }
+        oneByte = Write("one-byte-frames-10mb.kss", frames);
     }
     QString Write(const QString& name, const velkor::synth::Bytes& content) {
         const QString path = dir_.filePath(name);
@@ -69,29 +83,83 @@ void Settle() {
     QApplication::processEvents();
 }
 
-void OpenBenchmark(benchmark::State& state, const QString& path) {
+// Resident memory of the process, in bytes.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// A window gone, its memory goes back to the system, so that the next iteration's growth is
+// measured from the same start.
+void Discard(std::unique_ptr<MainWindow>& window) {
+    window.reset();
+    Settle();
+    ::malloc_trim(0);
+}
+
+// The whole open command on path in a fresh window. Counters: the growth of resident memory
+// by the open (the largest of the iterations) and the file's size, both in MB.
+void OpenBenchmark(benchmark::State& state, const QString& path, int kind0, std::size_t lines) {
+    double growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = NewWindow();
+        const double before = ResidentBytes();
         state.ResumeTiming();
         window->OpenPaths({path});
         Settle();
         state.PauseTiming();
-        if (window->Store().Kind0Records.Count() != 1000 || window->Listing()->ShownBytes() == 0)
+        growth = std::max(growth, ResidentBytes() - before);
+        if (window->Store().Kind0Records.Count() != kind0 || window->Listing()->LineCount() < lines)
             state.SkipWithError("the recording did not load whole");
-        state.counters["listing_lines"] = window->Listing()->document()->blockCount() - 1;
-        window.reset();
+        state.counters["listing_lines"] = static_cast<double>(window->Listing()->LineCount());
+        Discard(window);
         state.ResumeTiming();
     }
+    state.counters["rss_growth_MB"] = growth / 1e6;
+    state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 
 void BM_OpenCommand_1000x1000(benchmark::State& state) {
-    OpenBenchmark(state, Recordings::Get().busy);
+    OpenBenchmark(state, Recordings::Get().busy, 1000, 2000);
 }
 
 void BM_OpenCommand_20MBNoisy(benchmark::State& state) {
-    OpenBenchmark(state, Recordings::Get().noisy);
+    OpenBenchmark(state, Recordings::Get().noisy, 1000, 100'000);
+}
+
+void BM_OpenCommand_10MBOneByteFrames(benchmark::State& state) {
+    OpenBenchmark(state, Recordings::Get().oneByte, 0, 4'999'999);
+}
+
+// The first switch to the debug page after the open command on 10 MB of one-byte frames:
+// the tab changes and the listing is painted, 5 million lines behind it.
+void BM_FirstSwitchToDebugPage(benchmark::State& state) {
+    double formatted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = NewWindow();
+        window->OpenPaths({Recordings::Get().oneByte});
+        Settle();
+        auto* tabs = window->findChild<QTabWidget*>("SSTab1");
+        velkor::ui::DebugListingView* listing = window->Listing();
+        const std::uint64_t paintedBefore = listing->PaintedLineFormats();
+        state.ResumeTiming();
+        tabs->setCurrentIndex(2);
+        Settle(); // the page's repaint, the listing's lines on view with it
+        state.PauseTiming();
+        formatted = static_cast<double>(listing->PaintedLineFormats() - paintedBefore);
+        if (listing->LineCount() < 4'999'999 || formatted == 0)
+            state.SkipWithError("the listing was not painted");
+        Discard(window);
+        state.ResumeTiming();
+    }
+    // Lines formatted for the page: those on view, not the 5 million.
+    state.counters["lines_formatted"] = formatted;
 }
 
 // Counts the chart's full drawings and its repaints on the screen.
@@ -151,6 +219,8 @@ BENCHMARK(BM_OpenCommand_1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_SelectChannel_1000Bars)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCommand_20MBNoisy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenCommand_10MBOneByteFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstSwitchToDebugPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
     // The window is measured without a desktop.

@@ -1,8 +1,8 @@
 #include "ui/MainWindow.h"
+#include "ui/OpenCommand.h"
+#include "ui/ProgramArguments.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QStringList>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -16,11 +16,12 @@ int main(int argc, char* argv[]) {
     window.show();
 
     // Recordings named on the command line open as one open command, once the window is up.
-    // Named as given, but shown and remembered as full paths.
-    QStringList recordings;
-    for (const QString& argument : QApplication::arguments().mid(1))
-        recordings << QFileInfo(argument).absoluteFilePath();
-    if (!recordings.isEmpty())
-        QTimer::singleShot(0, &window, [&window, recordings] { window.OpenPaths(recordings); });
+    // Taken as the file system's bytes (the toolkit's own options are gone from argv by now),
+    // so that any name opens; shown and remembered as full paths.
+    std::vector<std::string> recordings = velkor::ui::RecordingArguments(argc, argv);
+    if (!recordings.empty())
+        QTimer::singleShot(0, &window, [&window, recordings = std::move(recordings)] {
+            window.Opener().OpenPaths(recordings);
+        });
     return QApplication::exec();
 }

@@ -39,8 +39,9 @@ std::string ConvertedPictureName(const std::string& pictureName) {
 }
 
 std::vector<std::string> ConverterArguments(const std::string& pictureName) {
-    return {"-out",    "png", "-transpcolor", "240", "240",      "240",
-            "-colors", "256", "-quiet",       "-D",  pictureName};
+    // A name that starts with "-" would be read as an option: "./" keeps it a file name.
+    const std::string picture = pictureName.starts_with('-') ? "./" + pictureName : pictureName;
+    return {"-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256", "-quiet", "-D", picture};
 }
 
 } // namespace velkor

@@ -18,7 +18,8 @@ std::string SnapshotPictureName(const std::string& imageDirectory, const std::st
 // The name the converter gives the picture: its extension replaced by "png".
 std::string ConvertedPictureName(const std::string& pictureName);
 
-// The converter's arguments for a picture, one list entry each (never one shell line).
+// The converter's arguments for a picture, one list entry each (never one shell line); a
+// picture name starting with "-" goes as "./-...", so that it is never taken for an option.
 std::vector<std::string> ConverterArguments(const std::string& pictureName);
 
 } // namespace velkor

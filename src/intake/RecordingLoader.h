@@ -18,10 +18,10 @@ struct LoadObserver {
     std::function<void(const LoadResult& result)> afterFile;
 };
 
-// Loads paths in the given order into the dispatcher's tables, one file after the other.
-// A file that cannot be read is skipped; a full table or a cancelled load ends the whole load
-// after that file.
-// Returns one result per file that was attempted.
+// Loads paths in the given order into the dispatcher's tables, one file after the other,
+// each read with options. A file that cannot be read is skipped; a full table, or a load
+// the progress callback ended, ends the whole load after that file. Returns one result per
+// file that was attempted.
 std::vector<LoadResult> LoadRecordings(FrameDispatcher& dispatcher, const std::vector<std::string>& paths,
                                        const LoadObserver& observer = {}, const LoadOptions& options = {});
 

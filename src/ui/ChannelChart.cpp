@@ -5,6 +5,7 @@
 #include "ui/RecordTicker.h"
 #include "ui/WindowLook.h"
 
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -270,13 +271,17 @@ QString ChannelChart::PointText(int n) const {
     return QString("Record %1 of %2\n%3\nreceived %4").arg(n).arg(RowCount()).arg(value, received);
 }
 
+QString ChannelChart::PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
 void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
     QCustomPlot::mouseMoveEvent(event);
     if (event->buttons() != Qt::NoButton)
         return;
     const QString text = PointText(RecordAt(event->position()));
     if (!text.isEmpty())
-        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+        QToolTip::showText(event->globalPosition().toPoint(), PlainToolTip(text), this);
     else
         QToolTip::hideText();
 }
@@ -287,7 +292,7 @@ bool ChannelChart::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QString text = PointText(RecordAt(help->pos()));
         if (!text.isEmpty()) {
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), PlainToolTip(text), this);
             return true;
         }
     }

@@ -55,6 +55,9 @@ public:
     static QString RowLabelOf(const std::string& rxTime);
     // The hover text of record n; empty when n is not a record of the drawing.
     QString PointText(int n) const;
+    // A tool tip that shows text as it is: the toolkit takes a text that looks like markup
+    // for rich text, so such a text goes as an escaped paragraph.
+    static QString PlainToolTip(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

@@ -115,6 +115,7 @@ void ChannelGrid::BuildCell(const TelemetryTabs& tabs, int channel) {
     values_[index] = value;
 
     auto* unit = new QLabel;
+    unit->setTextFormat(Qt::PlainText);
     unit->setObjectName(QString("Label2(%1)").arg(channel));
     tabs.Place(unit, cell.page, TwipsRect(left + kUnitOffset, top, 375, 255));
     units_[index] = unit;
@@ -126,6 +127,8 @@ void ChannelGrid::BuildTimestampRow(const TelemetryTabs& tabs, RecordKind kind) 
         kind == RecordKind::Kind0 ? TelemetryTabs::Telemetry0 : TelemetryTabs::Telemetry1;
     for (std::size_t i = 0; i < kTimestampPlaces.size(); ++i) {
         auto* label = new QLabel;
+        // The clocks' texts come from the recording: shown as they are, never as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QString("Label%1").arg(firstNumber + static_cast<int>(i)));
         tabs.Place(label, page,
                    TwipsRect(kTimestampPlaces[i].left, kTimestampTop, kTimestampPlaces[i].width, 255));

@@ -1,8 +1,16 @@
 #include "ui/Configuration.h"
 
+#include "ui/CoreText.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkor::ui {
 namespace {
@@ -18,6 +26,89 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
+QString KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something else");
+}
+
+// Why a file of this status is no configuration file; empty when it may be read.
+QString Refusal(const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("it is %1, not a plain file").arg(KindOfFile(status.st_mode));
+    if (status.st_size > Configuration::kMaxFileSize)
+        return QStringLiteral("larger than 64 KB");
+    return {};
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The file's bytes, or nullopt with the reason in why. A missing file gives an empty reason.
+std::optional<QByteArray> ReadSmallFile(const std::string& path, QString& why) {
+    struct stat status {};
+    // Looked at before it is opened: opening a FIFO for reading would wait for a writer.
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            why = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    if (why = Refusal(status); !why.isEmpty())
+        return std::nullopt;
+    // Should the name have been swapped since the look, the open does not wait, and what
+    // was opened is looked at again.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0) {
+        why = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    if (why = Refusal(status); !why.isEmpty())
+        return std::nullopt;
+    // One byte more than allowed tells a file that grew since.
+    QByteArray content(static_cast<qsizetype>(Configuration::kMaxFileSize) + 1, '\0');
+    qsizetype size = 0;
+    while (size < content.size()) {
+        const ssize_t got =
+            ::read(file.Get(), content.data() + size, static_cast<std::size_t>(content.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (size > Configuration::kMaxFileSize) {
+        why = QStringLiteral("larger than 64 KB");
+        return std::nullopt;
+    }
+    content.resize(size);
+    return content;
+}
+
 } // namespace
 
 Configuration Configuration::Defaults(const QString& programFolder) {
@@ -31,10 +122,16 @@ Configuration Configuration::Defaults(const QString& programFolder) {
 
 Configuration Configuration::ReadConfiguration(const QString& programFolder) {
     Configuration configuration = Defaults(programFolder);
-    QFile file(QDir(programFolder).filePath(kFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    const std::optional<QByteArray> content =
+        ReadSmallFile(PathBytes(QDir(programFolder).filePath(kFileName)), why);
+    if (!content) {
+        if (!why.isEmpty())
+            configuration.ignoredBecause =
+                QString::fromLatin1(kFileName) + QStringLiteral(" ignored: ") + why;
         return configuration;
-    const QString text = QString::fromUtf8(file.readAll());
+    }
+    const QString text = QString::fromUtf8(*content);
     static const QRegularExpression lineEnd("\r\n|\r|\n");
     for (const QString& line : text.split(lineEnd))
         configuration.ApplyLine(line);

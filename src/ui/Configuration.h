@@ -9,16 +9,23 @@ namespace velkor::ui {
 class Configuration {
 public:
     static constexpr const char* kFileName = "conf.ini";
+    // A larger file is no configuration of this program and is not read.
+    static constexpr long long kMaxFileSize = 64 * 1024;
 
     QString imageDirectory;      // put in front of a snapshot's file name as it stands
     bool screenshotShown = true; // the snapshot button "S"
+    // Why conf.ini was not read, for the status line ("conf.ini ignored: ..."); empty when it
+    // was read or there is none.
+    QString ignoredBecause;
 
     // The defaults for a program in programFolder: snapshots beside the program, button shown.
     static Configuration Defaults(const QString& programFolder);
 
     // Reads programFolder/conf.ini over the defaults. Never fails: a missing or unreadable
-    // file keeps the defaults. Lines end in CR LF, CR or LF; an empty line and one whose
-    // first character is "#" are skipped; otherwise the key is the text before the first
+    // file keeps the defaults. Only a regular file of at most 64 KB is read; anything else
+    // (a FIFO, a device, a folder, also behind a symbolic link) is looked at, never opened
+    // for reading, and ignored with its reason in ignoredBecause. Lines end in CR LF, CR or LF; an empty line
+    // and one whose first character is "#" are skipped; otherwise the key is the text before the first
     // "=" and the value the text after it, both without surrounding blanks (a tab is no
     // blank). Keys IMAGE_PATH and SCREENSHOT in any letter case; the SCREENSHOT value YES
     // in any letter case shows the button, any other value hides it; the IMAGE_PATH value

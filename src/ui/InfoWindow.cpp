@@ -43,7 +43,9 @@ QFont DisclaimerFont() {
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
                  const QFont& font = DialogFont(8.25)) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setFont(font);
@@ -131,6 +133,7 @@ void InfoWindow::BuildLabels() {
     LookLikeALink(AddLabel(this, "Label5", {72, 168, 121, 17}, QStringLiteral("ops@velkor24.example")));
 
     auto* picture = new QLabel(this);
+    picture->setTextFormat(Qt::PlainText);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setGeometry(264, 8, SatellitePicture::kSize.width(), SatellitePicture::kSize.height());
     picture->setPixmap(QPixmap::fromImage(SatellitePicture::Draw()));

@@ -6,7 +6,7 @@
 #include "ui/ChartFrame.h"
 #include "ui/Configuration.h"
 #include "ui/CoreText.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
 #include "ui/InfoWindow.h"
@@ -43,6 +43,8 @@ constexpr int kClientHeight = 10185;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place) {
     auto* label = new QLabel(parent);
+    // What the labels show comes from the recording: text as it is, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(place);
     return label;
@@ -85,7 +87,10 @@ MainWindow::MainWindow(Services services)
     bottomBar_->Counter()->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The listing view outlives the dispatcher by a moment: the base class deletes it.
+    listing_->SetListing(nullptr);
+}
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("File");
@@ -115,7 +120,8 @@ void MainWindow::BuildClientArea() {
 
     tabs_ = new TelemetryTabs(clientArea_);
     grid_ = std::make_unique<ChannelGrid>(*tabs_);
-    listing_ = new DebugListingBox;
+    listing_ = new DebugListingView;
+    listing_->SetListing(&dispatcher_.Listing());
     // The layout makes the box taller than the page, so that the tab control's lower edge
     // would cut off its horizontal scroll bar and the last lines: it ends above the page's
     // lower edge instead, with the margin the box keeps on its left.
@@ -132,6 +138,7 @@ void MainWindow::BuildClientArea() {
 
     // The snapshot canvas and the list of chosen files are never seen.
     picture2_ = new QLabel(clientArea_);
+    picture2_->setTextFormat(Qt::PlainText);
     picture2_->setObjectName("Picture2");
     picture2_->hide();
     list3_ = new QListWidget(clientArea_);
@@ -155,7 +162,7 @@ void MainWindow::BuildCommands() {
         AfterFile(result);
     };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
-                                                 list3_, std::move(hooks));
+                                                 list3_, this, std::move(hooks));
     snapshot_ = std::make_unique<SnapshotCommand>(*services_.launcher, *services_.messages,
                                                   services_.converterProgram);
 }
@@ -174,7 +181,10 @@ void MainWindow::WireEvents() {
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
 
     setAcceptDrops(true);
-    auto* drops = new RecordingDropFilter(this, [this](const QStringList& paths) { OpenPaths(paths); });
+    // While a load runs, nothing is taken: the open command would not start a second one.
+    auto* drops = new RecordingDropFilter(
+        this, [this](const QStringList& paths) { OpenPaths(paths); },
+        [this] { return !openCommand_->IsRunning(); });
     installEventFilter(drops);
     listing_->viewport()->installEventFilter(drops);
 }
@@ -184,6 +194,9 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
     imageDirectory_ = configuration.imageDirectory;
     if (!configuration.screenshotShown)
         bottomBar_->SnapshotButton()->hide();
+    // A conf.ini that was not read says why at start-up.
+    if (!configuration.ignoredBecause.isEmpty())
+        StatusLine()->setText(configuration.ignoredBecause);
 }
 
 void MainWindow::SizeCanvas() {
@@ -191,7 +204,7 @@ void MainWindow::SizeCanvas() {
 }
 
 void MainWindow::AfterFile(const LoadResult&) {
-    listing_->ShowListing(dispatcher_.DebugListing());
+    listing_->ShowNewLines();
     recordView_->AfterFile();
 }
 
@@ -281,7 +294,9 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, and any other window of it with it.
+    // Closing the main window ends the program, and any other window of it with it; a load
+    // still running ends at its next block.
+    openCommand_->Cancel();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();

@@ -28,7 +28,7 @@ class BottomBar;
 class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
-class DebugListingBox;
+class DebugListingView;
 class OpenCommand;
 class RecordView;
 class SnapshotCommand;
@@ -85,7 +85,7 @@ public:
     RecordView& View() const { return *recordView_; }
     OpenCommand& Opener() const { return *openCommand_; }
     ChannelChart* Chart() const;
-    DebugListingBox* Listing() const { return listing_; }
+    DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
     const FrameDispatcher& Dispatcher() const { return dispatcher_; }
 
@@ -111,7 +111,7 @@ private:
     QWidget* clientArea_ = nullptr;
     TelemetryTabs* tabs_ = nullptr;
     std::unique_ptr<ChannelGrid> grid_;
-    DebugListingBox* listing_ = nullptr;
+    DebugListingView* listing_ = nullptr;
     QLabel* label3_ = nullptr;
     QLabel* label10_ = nullptr;
     std::unique_ptr<ChartFrame> chartFrame_;

@@ -2,11 +2,14 @@
 
 #include "intake/RecordingLoader.h"
 #include "ui/CoreText.h"
+#include "ui/LoadProgress.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace velkor::ui {
 namespace {
@@ -35,16 +38,52 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The sizes of the regular files among paths; 0 for anything else.
+std::vector<std::uint64_t> FileSizes(const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(paths.size());
+    for (const std::string& path : paths) {
+        struct stat status {};
+        const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        sizes.push_back(regular ? static_cast<std::uint64_t>(status.st_size) : 0);
+    }
+    return sizes;
+}
+
 } // namespace
 
 OpenCommand::OpenCommand(FrameDispatcher& dispatcher, TelemetryStore& store, RecordingPicker& picker,
-                         MessagePresenter& messages, QListWidget* chosenList, Hooks hooks)
+                         MessagePresenter& messages, QListWidget* chosenList, QWidget* window, Hooks hooks)
     : dispatcher_(dispatcher)
     , store_(store)
     , picker_(picker)
     , messages_(messages)
     , chosenList_(chosenList)
+    , window_(window)
     , hooks_(std::move(hooks)) {}
+
+OpenCommand::~OpenCommand() = default;
+
+void OpenCommand::Cancel() {
+    if (progress_)
+        progress_->Cancel();
+}
+
+QProgressDialog* OpenCommand::ProgressDialog() const {
+    return progress_ ? progress_->Dialog() : nullptr;
+}
+
+QString OpenCommand::CancelledText(const LoadResult& result, std::uint64_t size, std::size_t filesNotLoaded) {
+    // Named first, as the other problems are: where a long path does not fit, the line's
+    // end stays in view.
+    QString text =
+        QStringLiteral("%1: loading cancelled at %2 of %3 MB; records decoded so far are kept")
+            .arg(PathText(result.path), LoadProgress::Megabytes(result.bytes), LoadProgress::Megabytes(size));
+    if (filesNotLoaded > 0)
+        text += QStringLiteral("; %1 later %2 not loaded")
+                    .arg(QString::number(filesNotLoaded), filesNotLoaded == 1 ? "file" : "files");
+    return text;
+}
 
 void OpenCommand::Prepare() {
     if (hooks_.prepare)
@@ -94,23 +133,41 @@ void OpenCommand::LoadChosen() {
     if (chosen_.empty())
         return;
     const WaitCursor waiting;
+    const std::vector<std::uint64_t> sizes = FileSizes(chosen_);
+    LoadProgress progress(window_, progressDelay_, sizes);
+    progress_ = &progress;
     QStringList problems;
+    std::size_t fileIndex = 0;
     LoadObserver observer;
-    observer.beforeFile = [this](const std::string& path) {
+    observer.beforeFile = [this, &progress, &fileIndex](const std::string& path) {
         currentInputPath_ = path;
+        progress.StartFile(fileIndex, path);
         if (hooks_.showStatus)
             hooks_.showStatus(PathText(path));
         // Repaints run so that the status line names the file; the user's clicks and keys
         // wait until the command is done.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    observer.afterFile = [this, &problems](const LoadResult& result) {
+    observer.afterFile = [this, &problems, &fileIndex](const LoadResult& result) {
+        ++fileIndex;
         if (result.HasProblems())
             problems.append(PathText(result.ProblemSummary()));
         if (hooks_.afterFile)
             hooks_.afterFile(result);
     };
-    LoadRecordings(dispatcher_, chosen_, observer);
+    // Only regular files: a FIFO or a device is refused at once instead of blocking the
+    // window or flooding it.
+    LoadOptions options;
+    options.regularFilesOnly = true;
+    options.progress = [&progress](std::uint64_t done, std::uint64_t) {
+        return progress.Report(done);
+    };
+    const std::vector<LoadResult> results = LoadRecordings(dispatcher_, chosen_, observer, options);
+    progress_ = nullptr;
+
+    if (!results.empty() && results.back().cancelled)
+        problems.prepend(
+            CancelledText(results.back(), sizes[results.size() - 1], chosen_.size() - results.size()));
     if (hooks_.showStatus)
         hooks_.showStatus(problems.isEmpty() ? PathText(currentInputPath_) : problems.join("; "));
 }

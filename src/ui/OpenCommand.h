@@ -6,13 +6,18 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QListWidget;
+class QProgressDialog;
+class QWidget;
 
 namespace velkor::ui {
+
+class LoadProgress;
 
 // "Open KISS File": resets the tables, lets the user choose recordings and loads them, in
 // the order of their paths with letter case ignored, into one pair of tables. A cancelled
@@ -20,12 +25,17 @@ namespace velkor::ui {
 // last loaded, which the exports name their files after.
 //
 // Unlike a silent stop, every problem is told in the status line: a file that cannot be
-// read is skipped and the later files still load, over-long frames are skipped and
-// counted, and a full table ends the command after the file that filled it.
+// read (or is no regular file: a FIFO or a device is refused at once) is skipped and the
+// later files still load, over-long frames are skipped and counted, and a full table ends
+// the command after the file that filled it.
+//
+// A load that takes longer than half a second shows its progress in a window-modal dialog
+// whose Cancel button (or Esc) ends the command where it is; what was decoded stays.
 class OpenCommand {
 public:
     static constexpr const char* kTooManyFilesText = "Es wurden zu viele Dateien ausgew\u00e4hlt!";
     static constexpr const char* kProgramTitle = "Velkor24 Telemetry Decoder";
+    static constexpr std::chrono::milliseconds kProgressDelay{500};
 
     // What the command asks of the window.
     struct Hooks {
@@ -34,8 +44,10 @@ public:
         std::function<void(const LoadResult&)> afterFile; // listing, channel 5, view
     };
 
+    // window: the parent of the progress dialog.
     OpenCommand(FrameDispatcher& dispatcher, TelemetryStore& store, RecordingPicker& picker,
-                MessagePresenter& messages, QListWidget* chosenList, Hooks hooks);
+                MessagePresenter& messages, QListWidget* chosenList, QWidget* window, Hooks hooks);
+    ~OpenCommand();
 
     // The menu command: the dialog, then the load.
     void OpenRecordings();
@@ -48,6 +60,16 @@ public:
     const std::vector<std::string>& ChosenPaths() const { return chosen_; }
     bool IsRunning() const { return running_; }
 
+    // How long a load runs before its progress shows (tests shorten it).
+    void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+    // Ends a running load at its next block, as the dialog's Cancel button does.
+    void Cancel();
+    // The progress dialog while it shows; nullptr otherwise.
+    QProgressDialog* ProgressDialog() const;
+
+    // The status line after a cancelled load.
+    static QString CancelledText(const LoadResult& result, std::uint64_t size, std::size_t filesNotLoaded);
+
 private:
     void Prepare();
     void SetChosen(std::vector<std::string> paths);
@@ -58,7 +80,10 @@ private:
     RecordingPicker& picker_;
     MessagePresenter& messages_;
     QListWidget* chosenList_;
+    QWidget* window_;
     Hooks hooks_;
+    std::chrono::milliseconds progressDelay_ = kProgressDelay;
+    LoadProgress* progress_ = nullptr; // while a load runs
     std::string currentInputPath_;
     std::vector<std::string> chosen_;
     bool running_ = false;

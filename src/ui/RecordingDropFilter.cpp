@@ -6,9 +6,10 @@
 
 namespace velkor::ui {
 
-RecordingDropFilter::RecordingDropFilter(QObject* parent, DropHandler onDrop)
+RecordingDropFilter::RecordingDropFilter(QObject* parent, DropHandler onDrop, std::function<bool()> accepting)
     : QObject(parent)
-    , onDrop_(std::move(onDrop)) {}
+    , onDrop_(std::move(onDrop))
+    , accepting_(std::move(accepting)) {}
 
 QStringList RecordingDropFilter::LocalFiles(const QMimeData* mime) {
     QStringList paths;
@@ -28,7 +29,10 @@ bool RecordingDropFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (LocalFiles(drag->mimeData()).isEmpty())
             break;
-        drag->acceptProposedAction();
+        if (accepting_ && !accepting_())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
@@ -36,6 +40,10 @@ bool RecordingDropFilter::eventFilter(QObject* watched, QEvent* event) {
         const QStringList paths = LocalFiles(drop->mimeData());
         if (paths.isEmpty())
             break;
+        if (accepting_ && !accepting_()) {
+            drop->ignore();
+            return true;
+        }
         drop->acceptProposedAction();
         if (onDrop_)
             onDrop_(paths);

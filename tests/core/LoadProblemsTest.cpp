@@ -1,10 +1,13 @@
 #include "ScratchDir.h"
 #include "SynthRecording.h"
 #include "TextLines.h"
+#include "intake/RecordingFile.h"
 #include "intake/RecordingLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,6 +186,62 @@ TEST(LoadRecordings, UnreadableFilesAreReportedAndSkipped) {
         EXPECT_EQ(results[i].issues[0].path, i == 1 ? missing : folder);
     }
     EXPECT_FALSE(results[3].unreadable);
+}
+
+// A load the progress callback ends keeps what was dispatched before it, and the files after
+// it are not attempted.
+TEST(LoadRecordings, ACancelEndsTheLoadAfterThatFile) {
+    ScratchDir dir;
+    synth::SynthOptions options;
+    options.kind0Beacons = 200;
+    options.fillerBytes = 3'000'000;
+    const std::string first = dir.Write("a.kss", synth::MakeRecording(options));
+    const std::string second = dir.Write("b.kss", synth::KissFrame(Kind0(1)));
+    TelemetryStore store;
+    FrameDispatcher dispatcher(store);
+    std::vector<std::string> seen;
+    std::vector<std::uint64_t> reported;
+    LoadOptions load;
+    load.progress = [&](std::uint64_t done, std::uint64_t total) {
+        reported.push_back(done);
+        EXPECT_EQ(total, std::filesystem::file_size(first));
+        return reported.size() < 2;
+    };
+
+    const std::vector<LoadResult> results = LoadRecordings(
+        dispatcher, {first, second},
+        {.beforeFile = [&](const std::string& path) { seen.push_back(path); }, .afterFile = {}}, load);
+
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].cancelled);
+    EXPECT_FALSE(results[0].HasProblems());
+    EXPECT_EQ(reported,
+              (std::vector<std::uint64_t>{RecordingFile::kMaxBlockSize, 2 * RecordingFile::kMaxBlockSize}));
+    EXPECT_EQ(results[0].bytes, 2 * RecordingFile::kMaxBlockSize);
+    EXPECT_EQ(seen, std::vector<std::string>{first});
+    EXPECT_GT(store.Kind0Records.Count(), 0);
+    EXPECT_LT(store.Kind0Records.Count(), 200);
+}
+
+// The options reach every file: a FIFO among the recordings is refused at once, without
+// being opened for reading, and the file after it still loads.
+TEST(LoadRecordings, TheOptionsHoldForEveryFile) {
+    ScratchDir dir;
+    const std::string fifo = dir.File("fifo.kss");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string last = dir.Write("z.kss", synth::KissFrame(Kind0(2)));
+    TelemetryStore store;
+    FrameDispatcher dispatcher(store);
+    LoadOptions load;
+    load.regularFilesOnly = true;
+
+    const std::vector<LoadResult> results = LoadRecordings(dispatcher, {fifo, last}, {}, load);
+
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].unreadable);
+    EXPECT_EQ(results[0].ProblemSummary(),
+              fifo + ": cannot be read (it is a FIFO, not a recording file); skipped");
+    EXPECT_EQ(store.Kind0Records.Count(), 1);
 }
 
 TEST(SortRecordingPaths, IgnoresLetterCase) {

@@ -227,5 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "output @pipe (--json) is the recording @pipe"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.title); });
 
+
+TEST(ConverterArguments, APictureNameStartingWithADashIsNoOption) {
+    for (const auto& [picture, argument] : std::vector<std::pair<std::string, std::string>>{
+             {"-rf.bmp", "./-rf.bmp"},
+             {"--help.bmp", "./--help.bmp"},
+             {"-shots/pass1.bmp", "./-shots/pass1.bmp"},
+             {"shots/-pass1.bmp", "shots/-pass1.bmp"},
+             {"/-pass1.bmp", "/-pass1.bmp"},
+         })
+        EXPECT_EQ(ConverterArguments(picture).back(), argument) << picture;
+}
+
 } // namespace
 } // namespace velkor::test

@@ -3,8 +3,13 @@
 #include "UiTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace velkor::ui;
 using namespace velkor::ui::testing;
@@ -73,12 +78,60 @@ private slots:
         QCOMPARE(window->Command1()->isVisible(), buttonShown);
     }
 
-    void aFolderNamedConfIniKeepsTheDefaults() {
+    void onlyASmallPlainFileIsRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status"); // at start-up
+        QTest::addColumn<bool>("buttonShown");
+        // clang-format off
+        //                                   conf.ini is                 status line at start-up                                               button
+        QTest::newRow("a FIFO")           << "fifo"                   << "conf.ini ignored: it is a FIFO, not a plain file"                << true;
+        QTest::newRow("a device")         << "link to /dev/zero"      << "conf.ini ignored: it is a character device, not a plain file"    << true;
+        QTest::newRow("a folder")         << "folder"                 << "conf.ini ignored: it is a folder, not a plain file"              << true;
+        QTest::newRow("64 KB and 1 byte") << "65537 bytes"            << "conf.ini ignored: larger than 64 KB"                             << true;
+        QTest::newRow("64 KB")            << "65536 bytes"            << ""                                                                << false;
+        QTest::newRow("link to a file")   << "link to a small file"   << ""                                                                << false;
+        QTest::newRow("none")             << "missing"                << ""                                                                << true;
+        // clang-format on
+    }
+    void onlyASmallPlainFileIsRead() {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QFETCH(bool, buttonShown);
         RecordingFolder programFolder;
-        QVERIFY(QDir(programFolder.Folder()).mkdir("conf.ini"));
+        const QString path = programFolder.Path("conf.ini");
+        // SCREENSHOT=NO, then comment lines up to the given size.
+        const auto sized = [](int size) {
+            QByteArray content("SCREENSHOT=NO\r\n");
+            while (content.size() < size)
+                content += QByteArray(std::min<qsizetype>(size - content.size(), 64), '#') + "\r\n";
+            return content.left(size);
+        };
+        std::unique_ptr<Fifo> fifo;
+        if (kind == "fifo")
+            fifo = std::make_unique<Fifo>(path);
+        else if (kind == "link to /dev/zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "folder")
+            QVERIFY(QDir(programFolder.Folder()).mkdir("conf.ini"));
+        else if (kind == "65537 bytes")
+            programFolder.WriteText("conf.ini", sized(65537));
+        else if (kind == "65536 bytes")
+            programFolder.WriteText("conf.ini", sized(65536));
+        else if (kind == "link to a small file")
+            QVERIFY(QFile::link(programFolder.WriteText("elsewhere.ini", "SCREENSHOT=no\n"), path));
+
+        QElapsedTimer clock;
+        clock.start();
         const Configuration read = Configuration::ReadConfiguration(programFolder.Folder());
+        QVERIFY2(clock.elapsed() < 1000, "the file was waited for");
+        QCOMPARE(read.ignoredBecause, status);
         QCOMPARE(read.imageDirectory, programFolder.Folder() + "/");
-        QVERIFY(read.screenshotShown);
+        QCOMPARE(read.screenshotShown, buttonShown);
+
+        TestWindow window(programFolder.Folder());
+        window->show();
+        QCOMPARE(window->StatusLine()->text(), status);
+        QCOMPARE(window->Command1()->isVisible(), buttonShown);
     }
 
     void theProgramFolderGetsOneSeparator() {

@@ -3,20 +3,26 @@
 #include "ui/OpenCommand.h"
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
-#include "ui/DebugListingBox.h"
+#include "ui/CoreText.h"
+#include "ui/DebugListingView.h"
 #include "ui/FileDialogPicker.h"
+#include "ui/ProgramArguments.h"
 #include "ui/RecordView.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
-#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
+#include <fstream>
 
 using namespace velkor;
 using namespace velkor::ui;
@@ -113,26 +119,33 @@ private slots:
         QVERIFY(lines[0].startsWith("096 | 00 "));
         QCOMPARE(lines[0].size(), 6 + 3 * 97);
         QCOMPARE(lines[1], QString("002 | 00 01 02 "));
-        QCOMPARE(window->Listing()->ShownBytes(), window->Dispatcher().DebugListing().size());
+        QCOMPARE(window->Listing()->LineCount(), window->Dispatcher().Listing().LineCount());
+        QString coreText = QString::fromStdString(window->Dispatcher().DebugListing());
+        coreText.replace("\r\n", "\n");
+        QCOMPARE(window->Listing()->PlainText(), coreText);
     }
 
-    void theListingIsAppendedNeverRebuilt() {
+    void theListingGrowsAndKeepsItsScrollPosition() {
         RecordingFolder folder;
-        const QString path =
-            folder.Write("two.kss", Concat({Kind0Frame(1), synth::KissFrame(synth::Bytes{7, 8})}));
+        const QString path = folder.Write(
+            "two.kss", Concat({Kind0Frame(1), Repeat(synth::KissFrame(synth::Bytes{7, 8}), 200)}));
         TestWindow window(folder.Folder());
+        window->show();
         window.Open({path});
-        // The box is not read-only: what the user typed stays where it is.
-        QTextCursor cursor(window->Listing()->document());
-        cursor.insertText("note: ");
+        DebugListingView* listing = window->Listing();
+        QCOMPARE(listing->LineCount(), std::size_t{201});
+        listing->verticalScrollBar()->setValue(50);
         window.picker->Cancel();
         window->OpenRecordings();
         const QStringList lines = ListingLines(*window.window);
-        QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[0].startsWith("note: 096 | 00 "));
+        QCOMPARE(lines.size(), 402);
+        QVERIFY(lines[0].startsWith("096 | 00 "));
         QCOMPARE(lines[1], QString("001 | 07 08 "));
-        QCOMPARE(lines[3], QString("001 | 07 08 "));
-        QVERIFY(!window->Listing()->toPlainText().contains('\r'));
+        QVERIFY(lines[201].startsWith("096 | 00 "));
+        QCOMPARE(lines[401], QString("001 | 07 08 "));
+        QCOMPARE(listing->FirstVisibleLine(), std::size_t{50});
+        QCOMPARE(listing->verticalScrollBar()->maximum(), 402 - listing->VisibleLines());
+        QVERIFY(!listing->PlainText().contains('\r'));
     }
 
     void theDialogsFileNameTextHoldsAtMost2048Characters_data() {
@@ -188,7 +201,7 @@ private slots:
         for (int channel = 0; channel < 84; ++channel)
             QCOMPARE(window->ValueBox(channel)->text(), QString());
         QCOMPARE(window->StatusLine()->text(), QString("left from before"));
-        QCOMPARE(window->Listing()->toPlainText(), QString());
+        QCOMPARE(window->Listing()->PlainText(), QString());
         QCOMPARE(window->CurrentInputPath(), std::string());
     }
 
@@ -302,6 +315,85 @@ private slots:
         window.picker->Cancel();
         window->OpenRecordings();
         QCOMPARE(window->Store().Kind0Records.Count(), 3);
+
+        // Dropped onto the debug listing, too.
+        mime.setUrls({QUrl::fromLocalFile(a)});
+        QWidget* listing = window->Listing()->viewport();
+        QVERIFY(listing->acceptDrops());
+        QDragEnterEvent onListing(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(listing, &onListing);
+        QVERIFY(onListing.isAccepted());
+        QDropEvent dropOnListing(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(listing, &dropOnListing);
+        QCOMPARE(window->Store().Kind0Records.Count(), 4);
+        QCOMPARE(FirstRxHour(*window.window), QString("10"));
+    }
+
+    void aFifoIsRefusedAtOnce() {
+        RecordingFolder folder;
+        const QString a = SynthAt(folder, "a.kss", 10, 4, 2);
+        const QString fifoPath = folder.Path("b.kss");
+        const Fifo fifo(fifoPath);
+        TestWindow window(folder.Folder());
+        QElapsedTimer clock;
+        clock.start();
+        window->OpenPaths({fifoPath, a});
+        QVERIFY2(clock.elapsed() < 2000, "the FIFO was opened for reading");
+        QCOMPARE(window->StatusLine()->text(),
+                 fifoPath + ": cannot be read (it is a FIFO, not a recording file); skipped");
+        QCOMPARE(window->Store().Kind0Records.Count(), 4);
+    }
+
+    void commandLineNamesAreMadeAbsoluteByTheirText_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("path");
+        // clang-format off
+        //                                    argument                 path (from /data/rec)
+        QTest::newRow("relative")         << "pass.kss"             << "/data/rec/pass.kss";
+        QTest::newRow("dot")              << "./pass.kss"           << "/data/rec/pass.kss";
+        QTest::newRow("dot dot")          << "../old/pass.kss"      << "/data/old/pass.kss";
+        QTest::newRow("absolute")         << "/x/pass.kss"          << "/x/pass.kss";
+        QTest::newRow("doubled slashes")  << "/x//y/./pass.kss"     << "/x/y/pass.kss";
+        QTest::newRow("above the root")   << "/../../pass.kss"      << "/pass.kss";
+        QTest::newRow("a leading dash")   << "-pass.kss"            << "/data/rec/-pass.kss";
+        // clang-format on
+    }
+    void commandLineNamesAreMadeAbsoluteByTheirText() {
+        QFETCH(QString, argument);
+        QFETCH(QString, path);
+        const std::string bytes = argument.toStdString();
+        const char* argv[] = {"velkor24", bytes.c_str()};
+        QCOMPARE(RecordingArguments(2, argv, "/data/rec"), std::vector<std::string>{path.toStdString()});
+    }
+
+    void aNameThatIsNotUtf8OpensFromTheCommandLine() {
+        RecordingFolder folder;
+        const std::string name = "pass-\xFF\xFE.kss";
+        const std::string bytes = Std(folder.Folder()) + "/" + name;
+        synth::SynthOptions options;
+        options.kind0Beacons = 6;
+        options.kind1Beacons = 2;
+        const synth::Bytes recording = synth::MakeRecording(options);
+        // The temporary folder cannot remove a name it cannot spell: this test does.
+        struct Removed {
+            const std::string& path;
+            ~Removed() { std::remove(path.c_str()); }
+        } removed{bytes};
+        {
+            std::ofstream out(bytes, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(recording.data()),
+                      static_cast<std::streamsize>(recording.size()));
+        }
+        const char* argv[] = {"velkor24", name.c_str()};
+        const std::vector<std::string> paths = RecordingArguments(2, argv, Std(folder.Folder()));
+        QCOMPARE(paths, std::vector<std::string>{bytes});
+
+        TestWindow window(folder.Folder());
+        window->Opener().OpenPaths(paths);
+        QCOMPARE(window->Store().Kind0Records.Count(), 6);
+        QCOMPARE(window->CurrentInputPath(), bytes);
+        QCOMPARE(window->StatusLine()->text(), PathText(bytes));
+        QVERIFY(window->StatusLine()->text().startsWith(folder.Folder() + "/pass-"));
     }
 
     void nothingStartsASecondCommandDuringTheLoad() {

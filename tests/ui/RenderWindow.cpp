@@ -1,14 +1,21 @@
 // Renders the main window offscreen with recordings loaded, page by page, into PNG files:
 //   render_window OUTDIR [RECORDING...]
-// Without recordings it generates a realistic pair of passes.
+// Without recordings it generates a realistic pair of passes. Then the debug page with a
+// selection and with the find box, and the progress dialog of a long load with the window
+// after its Cancel.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
+#include "ui/DebugListingView.h"
+#include "ui/OpenCommand.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 
 using velkor::ui::MainWindow;
 
@@ -67,6 +74,24 @@ int main(int argc, char* argv[]) {
     tabs->setCurrentIndex(2);
     QApplication::processEvents();
     Save(*window.window, out.filePath("debug.png"));
+    SaveZoom(*window.window, QRect(0, 40, 260, 130), out.filePath("zoom-debug.png"));
+
+    // A selection across lines, then the find box with a match.
+    velkor::ui::DebugListingView* listing = window->Listing();
+    listing->setFocus();
+    listing->Select({1, 10}, {3, 25});
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("debug-selection.png"));
+    listing->OpenFindBox();
+    QApplication::processEvents();
+    SaveZoom(*window.window, QRect(0, 200, 360, 120), out.filePath("zoom-find-empty.png"));
+    listing->FindBox()->setText("8A C0 DB 08");
+    listing->FindNext();
+    listing->FindNext();
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("debug-find.png"));
+    SaveZoom(*window.window, QRect(0, 200, 360, 120), out.filePath("zoom-find.png"));
+    listing->CloseFindBox();
 
     tabs->setCurrentIndex(0);
     window->Check1()->click();
@@ -76,5 +101,30 @@ int main(int argc, char* argv[]) {
     Save(*window.window, out.filePath("line.png"));
     SaveZoom(*window.window, QRect(420, 560, 300, 137), out.filePath("zoom-bottom-right.png"));
     SaveZoom(*window.window, QRect(0, 0, 300, 140), out.filePath("zoom-top-left.png"));
+
+    // A long load of two busy recordings: the progress dialog in the second file, then the
+    // window after its Cancel.
+    velkor::synth::SynthOptions busy;
+    busy.kind0Beacons = 300;
+    busy.kind1Beacons = 100;
+    busy.fillerBytes = 4'000'000;
+    const QString first = folder.Write("pass-2026-03-15-a.kss", velkor::synth::MakeRecording(busy));
+    busy.seed = 2;
+    const QString second = folder.Write("pass-2026-03-15-b.kss", velkor::synth::MakeRecording(busy));
+    window->Opener().SetProgressDelay(std::chrono::milliseconds(0));
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* dialog = window->Opener().ProgressDialog();
+        if (!dialog || !dialog->labelText().contains("file 2 of 2") || dialog->value() < 600)
+            return;
+        Save(*dialog, out.filePath("progress.png"));
+        dialog->cancel();
+        watch.stop();
+    });
+    watch.start();
+    window->OpenPaths({first, second});
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("cancelled.png"));
     return 0;
 }

@@ -2,7 +2,7 @@
 // user acts.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 #include "ui/RecordView.h"
 
 #include <QCheckBox>
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(window.findChild<QGroupBox*>("Frame1")->title(), QString());
         QCOMPARE(window.StatusLine()->text(), QString());
         QCOMPARE(window.findChild<QLineEdit*>("Text2")->text(), QString());
-        QCOMPARE(window.Listing()->toPlainText(), QString());
+        QCOMPARE(window.Listing()->PlainText(), QString());
         QCOMPARE(window.Chart()->RowCount(), 0);
         QCOMPARE(window.View().SelectedChannel(), 0);
         QCOMPARE(window.CurrentInputPath(), std::string());
@@ -254,8 +254,7 @@ private slots:
         QCOMPARE(bar->pageStep(), 1);
 
         const auto* listing = window.Listing();
-        QVERIFY(!listing->isReadOnly());
-        QCOMPARE(listing->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(listing->objectName(), QString("Text5"));
         QCOMPARE(listing->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(listing->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(listing->font().bold());

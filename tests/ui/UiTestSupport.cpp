@@ -1,8 +1,13 @@
 #include "UiTestSupport.h"
 
-#include "ui/DebugListingBox.h"
+#include "ui/DebugListingView.h"
 
 #include <QFile>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkor::ui::testing {
 
@@ -63,6 +68,33 @@ void TestWindow::Open(const QStringList& paths) {
     window->OpenRecordings();
 }
 
+Fifo::Fifo(const QString& path)
+    : path_(QFile::encodeName(path).toStdString()) {
+    if (::mkfifo(path_.c_str(), 0600) != 0)
+        qFatal("cannot make the FIFO %s", path_.c_str());
+    releaser_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        if (finished_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; }))
+            return;
+        // A reader waits for a writer: one comes, writes nothing and goes.
+        while (!done_) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            finished_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; });
+        }
+    });
+}
+
+Fifo::~Fifo() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_all();
+    releaser_.join();
+}
+
 synth::Bytes TimestampFrame(const char* text) {
     return synth::KissFrame(synth::TimestampBody(text));
 }
@@ -99,7 +131,7 @@ QtMessageHandler previousHandler = nullptr;
 void SilencePlatformNoise() {
     previousHandler =
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (text.contains("propagateSizeHints"))
+            if (text.contains("propagateSizeHints") || text.contains("does not support raise()"))
                 return;
             if (previousHandler)
                 previousHandler(type, context, text);
@@ -107,7 +139,7 @@ void SilencePlatformNoise() {
 }
 
 QStringList ListingLines(const MainWindow& window) {
-    QString text = window.Listing()->toPlainText();
+    QString text = window.Listing()->PlainText();
     if (text.endsWith('\n'))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split('\n');

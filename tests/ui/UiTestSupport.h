@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace velkor::ui::testing {
@@ -71,6 +75,24 @@ struct TestWindow {
     void Open(const QStringList& paths);
 };
 
+// A FIFO made with mkfifo, with a safety net: should the code under test open it for
+// reading and wait for a writer, a writer comes after three seconds, so that the test
+// fails on its clock instead of hanging.
+class Fifo {
+public:
+    explicit Fifo(const QString& path);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread releaser_;
+};
+
 // Recordings built frame by frame, for exact reception times and values.
 synth::Bytes TimestampFrame(const char* text);
 synth::Bytes Kind0Frame(std::uint16_t outputCurrent2);
@@ -78,8 +100,9 @@ synth::Bytes Kind1Frame();
 synth::Bytes Concat(std::initializer_list<synth::Bytes> parts);
 synth::Bytes Repeat(const synth::Bytes& part, int times);
 
-// Drops the offscreen platform's note that it keeps no size hints (every fixed-size
-// window triggers it); every other message goes on to the test log. Call in initTestCase.
+// Drops the offscreen platform's notes that it keeps no size hints (every fixed-size
+// window triggers it) and cannot raise a window (every tool tip does); every other message
+// goes on to the test log. Call in initTestCase.
 void SilencePlatformNoise();
 
 // Lines of the debug listing box.

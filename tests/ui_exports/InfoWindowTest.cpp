@@ -39,6 +39,7 @@ private slots:
     void versionLineAndDisclaimer();
     void linksAreBlueUnderlinedAndTheDisclaimerGrey();
     void pictureIsDrawnAndAlwaysTheSame();
+    void everyLabelShowsPlainText();
 };
 
 void InfoWindowTest::cleanup() {
@@ -173,6 +174,14 @@ void InfoWindowTest::pictureIsDrawnAndAlwaysTheSame() {
 
     const QLabel* image = InfoWindow::Open()->findChild<QLabel*>(QStringLiteral("Image1"));
     QCOMPARE(image->pixmap().toImage().convertToFormat(picture.format()), picture);
+}
+
+void InfoWindowTest::everyLabelShowsPlainText() {
+    InfoWindow* window = InfoWindow::Open();
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 10);
+    for (const QLabel* label : labels)
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(InfoWindowTest)

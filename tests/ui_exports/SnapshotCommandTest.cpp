@@ -93,6 +93,7 @@ private slots:
     void missingConverterIsReportedAndThePictureStays();
     void unwritablePictureIsReportedAndNothingStarts();
     void buttonHiddenByTheConfigurationStaysHidden();
+    void aPictureNameStartingWithADashIsNoConverterOption();
 };
 
 void SnapshotCommandTest::pictureShowsTheClientAreaWithoutTheTwoControls() {
@@ -224,6 +225,25 @@ void SnapshotCommandTest::buttonHiddenByTheConfigurationStaysHidden() {
 
     QVERIFY(window.check1->isVisible());
     QVERIFY(window.command1->isHidden());
+}
+
+void SnapshotCommandTest::aPictureNameStartingWithADashIsNoConverterOption() {
+    SnapshotWindow window;
+    QTemporaryDir root;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root.path()));
+    RecordingLauncher launcher;
+    RecordingPresenter presenter;
+    QStringList statuses;
+    SnapshotCommand command(launcher, presenter);
+    // An empty picture folder: the picture goes to the working folder under the recording's name.
+    command.TakeSnapshot(window.Targets(), "", "/data/rec/-rf.kss",
+                         [&statuses](const QString& status) { statuses << status; });
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(statuses, QStringList({"-rf.bmp saved", "-rf.png converted and saved"}));
+    QCOMPARE(launcher.lastArguments.back(), QStringLiteral("./-rf.bmp"));
+    QCOMPARE(QImage(root.filePath(QStringLiteral("-rf.bmp"))).size(), kClientArea);
 }
 
 QTEST_MAIN(SnapshotCommandTest)
