@@ -227,7 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "output @pipe (--json) is the recording @pipe"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.title); });
 
-
 TEST(ConverterArguments, APictureNameStartingWithADashIsNoOption) {
     for (const auto& [picture, argument] : std::vector<std::pair<std::string, std::string>>{
              {"-rf.bmp", "./-rf.bmp"},
