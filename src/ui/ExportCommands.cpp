@@ -2,6 +2,7 @@
 
 #include "export/AtomicFileWriter.h"
 #include "export/CsvTable.h"
+#include "export/OutputIdentity.h"
 #include "export/OutputNames.h"
 #include "ui/CoreText.h"
 
@@ -16,8 +17,11 @@ namespace {
 const QString kNoInputFile = QStringLiteral("no input file");
 
 QString WriteBeside(const std::string& currentInputPath, std::string_view extension,
-                    const std::string& contents) {
+                    const std::string& contents, const std::vector<std::string>& recordings,
+                    const char* what) {
     const std::string name = ReplaceExtension(currentInputPath, extension);
+    if (const auto clash = FindOutputClash(recordings, {{name, what}}))
+        return PathText(*clash + "; nothing was written");
     if (const auto failure = WriteFileAtomically(name, contents))
         return QString::fromLocal8Bit(QByteArray::fromStdString(*failure));
     return PathText(name) + QStringLiteral(" has been written");
@@ -35,17 +39,19 @@ std::vector<ReportLine> ReportLinesAsShown(std::span<const ChannelCellWidgets> c
     return lines;
 }
 
-QString WriteTlmReport(const std::string& currentInputPath, const std::vector<ReportLine>& linesAsShown) {
+QString WriteTlmReport(const std::string& currentInputPath, const std::vector<ReportLine>& linesAsShown,
+                       const std::vector<std::string>& recordings) {
     if (currentInputPath.empty())
         return kNoInputFile;
-    return WriteBeside(currentInputPath, ".tlm", RenderTlmReport(linesAsShown));
+    return WriteBeside(currentInputPath, ".tlm", RenderTlmReport(linesAsShown), recordings, "TLM file");
 }
 
 QString WriteCsvTable(const std::string& currentInputPath, const RecordTable& kind0Records,
-                      char decimalSeparator) {
+                      char decimalSeparator, const std::vector<std::string>& recordings) {
     if (currentInputPath.empty())
         return kNoInputFile;
-    return WriteBeside(currentInputPath, ".csv", RenderCsvTable(kind0Records, decimalSeparator));
+    return WriteBeside(currentInputPath, ".csv", RenderCsvTable(kind0Records, decimalSeparator), recordings,
+                       "CSV file");
 }
 
 } // namespace velkor::ui

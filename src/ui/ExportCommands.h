@@ -32,11 +32,14 @@ std::vector<ReportLine> ReportLinesAsShown(std::span<const ChannelCellWidgets> c
 // after it with the extension ".tlm". Returns the status-line text: "no input file" when
 // no recording was opened (nothing is written), "<name> has been written", or, when the
 // file cannot be written, the file's name and the reason (an earlier file stays whole).
-QString WriteTlmReport(const std::string& currentInputPath, const std::vector<ReportLine>& linesAsShown);
+// A name that is one of the recordings loaded (a recording named "pass.tlm", or a link
+// to one) is refused and nothing is written.
+QString WriteTlmReport(const std::string& currentInputPath, const std::vector<ReportLine>& linesAsShown,
+                       const std::vector<std::string>& recordings = {});
 
 // "Write CSV File": writes every record of the kind-0 table beside the recording, named
 // after it with the extension ".csv". Returns the status-line text as WriteTlmReport does.
 QString WriteCsvTable(const std::string& currentInputPath, const RecordTable& kind0Records,
-                      char decimalSeparator);
+                      char decimalSeparator, const std::vector<std::string>& recordings = {});
 
 } // namespace velkor::ui

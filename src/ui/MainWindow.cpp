@@ -234,12 +234,13 @@ void MainWindow::WriteTlmReport() {
     cells.reserve(kChannelCount);
     for (int channel = 0; channel < kChannelCount; ++channel)
         cells.push_back({OptionButton(channel), ValueBox(channel), UnitLabel(channel)});
-    StatusLine()->setText(ui::WriteTlmReport(CurrentInputPath(), ReportLinesAsShown(cells)));
+    StatusLine()->setText(
+        ui::WriteTlmReport(CurrentInputPath(), ReportLinesAsShown(cells), openCommand_->ChosenPaths()));
 }
 
 void MainWindow::WriteCsvTable() {
-    StatusLine()->setText(
-        ui::WriteCsvTable(CurrentInputPath(), store_.Kind0Records, RecordView::DecimalSeparator()));
+    StatusLine()->setText(ui::WriteCsvTable(CurrentInputPath(), store_.Kind0Records,
+                                            RecordView::DecimalSeparator(), openCommand_->ChosenPaths()));
 }
 
 void MainWindow::TakeSnapshot() {

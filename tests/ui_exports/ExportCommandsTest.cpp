@@ -54,11 +54,12 @@ private:
     std::array<QLabel*, kChannelCount> units_{};
 };
 
-QString Export(const QString& kind, const std::string& path) {
+QString Export(const QString& kind, const std::string& path,
+               const std::vector<std::string>& recordings = {}) {
     static const RecordTable emptyTable;
     if (kind == QLatin1String("tlm"))
-        return velkor::ui::WriteTlmReport(path, ChannelCells().Lines());
-    return velkor::ui::WriteCsvTable(path, emptyTable, '.');
+        return velkor::ui::WriteTlmReport(path, ChannelCells().Lines(), recordings);
+    return velkor::ui::WriteCsvTable(path, emptyTable, '.', recordings);
 }
 
 } // namespace
@@ -75,6 +76,8 @@ private slots:
     void outputIsNamedAfterTheRecording_data();
     void outputIsNamedAfterTheRecording();
     void writingAgainReplacesTheFile();
+    void outputThatIsARecordingIsRefused_data();
+    void outputThatIsARecordingIsRefused();
     void writeIntoMissingFolderNamesFileAndReason_data();
     void writeIntoMissingFolderNamesFileAndReason();
     void failedWriteLeavesTheEarlierFileWhole();
@@ -208,6 +211,46 @@ void ExportCommandsTest::writingAgainReplacesTheFile() {
     QVERIFY(contents.contains("RSSI              : -101 dBm\r\n"));
     QVERIFY(!contents.contains("-97"));
     QCOMPARE(FilesUnder(root.path()), QStringList{QStringLiteral("pass.tlm")});
+}
+
+void ExportCommandsTest::outputThatIsARecordingIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("recording"); // the one the exports are named after
+    QTest::addColumn<QString>("other");     // the other recording loaded, or a link to it
+    QTest::addColumn<bool>("link");
+
+    // clang-format off
+    QTest::newRow("csv named like a recording") << "csv" << "pass.kss" << "pass.csv" << false;
+    QTest::newRow("tlm named like a recording") << "tlm" << "pass.kss" << "pass.tlm" << false;
+    QTest::newRow("csv is a link to a recording") << "csv" << "pass.kss" << "pass.csv" << true;
+    QTest::newRow("recording without extension") << "csv" << "pass" << "pass.csv" << false;
+    // clang-format on
+}
+
+// A recording that happens to be named like an export of another one loaded with it (or a
+// link to a recording) is never overwritten: the status line says why and nothing is written.
+void ExportCommandsTest::outputThatIsARecordingIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, recording);
+    QFETCH(QString, other);
+    QFETCH(bool, link);
+
+    QTemporaryDir root;
+    const QByteArray bytes("\xC0\x00\x01\xC0", 4);
+    const QString first = root.filePath(recording);
+    const QString second = root.filePath(link ? QStringLiteral("real.kss") : other);
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    if (link)
+        QVERIFY(QFile::link(second, root.filePath(other)));
+
+    const QString status = Export(kind, Std(first), {Std(first), Std(second)});
+    QCOMPARE(status, QStringLiteral("output %1 (%2 file) is the recording %3; nothing was written")
+                         .arg(root.filePath(other), kind.toUpper(), second));
+    QCOMPARE(Contents(second), bytes);
 }
 
 void ExportCommandsTest::writeIntoMissingFolderNamesFileAndReason_data() {
