@@ -24,8 +24,10 @@ build: configure
 	@cmake --build $(BUILD)
 
 # Opens the window on the sample recordings; without a display it prints what the
-# command-line decoder makes of them instead.
-run: build
+# command-line decoder makes of them instead. Builds only those two programs: the tests,
+# benchmarks and fuzz targets wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) --target velkor24 velkor24-decode
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/src/app/velkor24 samples/*.kss; \
 	else \
