@@ -3,8 +3,14 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 CMAKE_FLAGS ?=
+# `make install` and `make package` build the programs alone (no tests or benchmarks) in
+# their own Release folder. `make install` honours PREFIX and DESTDIR.
+PACKAGE_BUILD ?= build-package
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz format check-format clean
+.PHONY: all deps configure build run test bench sanitize fuzz format check-format clean \
+	package-build install package
 
 all: build
 
@@ -18,8 +24,10 @@ build: configure
 	@cmake --build $(BUILD)
 
 # Opens the window on the sample recordings; without a display it prints what the
-# command-line decoder makes of them instead.
-run: build
+# command-line decoder makes of them instead. Builds only those two programs: the tests,
+# benchmarks and fuzz targets wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) --target velkor24 velkor24-decode
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/src/app/velkor24 samples/*.kss; \
 	else \
@@ -29,6 +37,27 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
+
+package-build: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_TESTS=OFF \
+	  -DVELKOR_BUILD_BENCH=OFF -DVELKOR_WERROR=$(WERROR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD)
+
+# The programs, man pages, desktop entry, icon, metainfo and MIME type under $(DESTDIR)$(PREFIX).
+# Installed straight onto this machine (no DESTDIR), the MIME and desktop databases of the
+# prefix are brought up to date so that file managers know recordings at once.
+install: package-build
+	@DESTDIR="$(DESTDIR)" cmake --install $(PACKAGE_BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  ! command -v update-mime-database >/dev/null || update-mime-database "$(PREFIX)/share/mime"; \
+	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q "$(PREFIX)/share/applications"; \
+	fi
+
+# The Debian package $(PACKAGE_BUILD)/velkor24_VERSION-1_ARCH.deb (CPack).
+package: package-build
+	@rm -f $(PACKAGE_BUILD)/velkor24_*.deb
+	@cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/velkor24_*.deb
 
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_TESTS=OFF >/dev/null
@@ -56,4 +85,4 @@ check-format:
 	@scripts/check-format
 
 clean:
-	rm -rf build build-release build-sanitize build-fuzz
+	rm -rf build build-release build-sanitize build-fuzz $(PACKAGE_BUILD)

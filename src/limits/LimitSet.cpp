@@ -24,7 +24,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 bool ParseNumber(std::string_view text, double& value) {

@@ -1,0 +1,32 @@
+# The man page PAGE and `PROGRAM --help` must name the same long options, so that the page
+# follows when an option is added, renamed or dropped.
+#   cmake -DPROGRAM=path/to/tool -DPAGE=docs/man/tool.1 -P CheckManPage.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help exited with ${status}")
+endif()
+file(READ ${PAGE} page)
+string(REPLACE "\\-" "-" page "${page}")
+
+string(REGEX MATCHALL "--[a-z0-9][a-z0-9-]*" help_options "${help}")
+string(REGEX MATCHALL "--[a-z0-9][a-z0-9-]*" page_options "${page}")
+list(REMOVE_DUPLICATES help_options)
+list(REMOVE_DUPLICATES page_options)
+
+set(problems "")
+foreach(option IN LISTS help_options)
+  if(NOT option IN_LIST page_options)
+    string(APPEND problems "\n  ${option} is in --help but not in the man page")
+  endif()
+endforeach()
+foreach(option IN LISTS page_options)
+  if(NOT option IN_LIST help_options)
+    string(APPEND problems "\n  ${option} is in the man page but not in --help")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${PAGE} and ${PROGRAM} --help differ:${problems}")
+endif()
+list(LENGTH help_options count)
+message(STATUS "${PAGE}: the same ${count} long options as --help")
