@@ -112,9 +112,24 @@ private:
     bool failed_ = false;
 };
 
-// Without --listing the lines are dropped: a live run must not keep them all.
-struct NoListing : ListingSink {
-    void AddLine(ByteView) override {}
+// The dispatcher lists every frame but a timestamp before it decodes it, so when a frame is
+// listed the frames before it are decoded: the moment to write their records, which keeps the
+// rows in the order the beacons came. The lines go on to the --listing writer, or nowhere (a
+// live run must not keep them all).
+class FrameFollower : public ListingSink {
+public:
+    FrameFollower(std::function<void()> beforeFrame, ListingSink* listing)
+        : beforeFrame_(std::move(beforeFrame))
+        , listing_(listing) {}
+    void AddLine(ByteView body) override {
+        beforeFrame_();
+        if (listing_ != nullptr)
+            listing_->AddLine(body);
+    }
+
+private:
+    std::function<void()> beforeFrame_;
+    ListingSink* listing_;
 };
 
 std::string CheckMessage(const std::string& checkLine) {
@@ -134,7 +149,7 @@ public:
 
 private:
     void OnStatus(LiveState state, const QString& text);
-    void OnRecords();
+    void WriteNewRecords();
     void WriteNewRecords(RecordKind kind, std::uint64_t stored);
     void WriteRecord(RecordKind kind, int number, int slot);
     void OnListing();
@@ -151,7 +166,8 @@ private:
     ListingWriter listingWriter_{[this](std::string_view block) {
         listing_.Write(block);
     }};
-    NoListing noListing_;
+    FrameFollower follower_{[this] { WriteNewRecords(); },
+                            options_.listingTarget ? &listingWriter_ : nullptr};
     std::array<std::uint64_t, 2> written_{}; // records of each kind written so far
     std::optional<LiveState> state_;         // the last state told
     std::vector<std::string> recordingFiles_;
@@ -160,8 +176,7 @@ private:
 LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
     : options_(options)
     , limits_(limits) {
-    dispatcher_.SetListingSink(options_.listingTarget ? static_cast<ListingSink*>(&listingWriter_)
-                                                      : &noListing_);
+    dispatcher_.SetListingSink(&follower_);
     if (options_.recordFolder)
         session_.SetRecordingFolder(*options_.recordFolder);
 }
@@ -177,7 +192,7 @@ std::optional<std::string> LiveRun::OpenOutputs() {
 void LiveRun::Start(const Endpoint& endpoint) {
     QObject::connect(&session_, &LiveSession::statusChanged,
                      [this](LiveState state, const QString& text) { OnStatus(state, text); });
-    QObject::connect(&session_, &LiveSession::recordsArrived, [this] { OnRecords(); });
+    QObject::connect(&session_, &LiveSession::recordsArrived, [this] { WriteNewRecords(); });
     QObject::connect(&session_, &LiveSession::listingGrew, [this] { OnListing(); });
     QObject::connect(&session_, &LiveSession::recordingFailed,
                      [](const QString& message) { std::cerr << MessageLine(message.toStdString()); });
@@ -193,16 +208,14 @@ void LiveRun::OnStatus(LiveState state, const QString& text) {
     std::cerr << MessageLine(text.toStdString());
 }
 
-void LiveRun::OnRecords() {
+// Called before each listed frame and at the end of each read: at most one record is new.
+void LiveRun::WriteNewRecords() {
     const LiveCounts counts = session_.Counts();
     WriteNewRecords(RecordKind::Kind0, counts.kind0);
     WriteNewRecords(RecordKind::Kind1, counts.kind1);
-    json_.Flush();
 }
 
-// The records of a kind stored since the last call are the newest of its table. One read of
-// the connection (64 KiB) brings fewer beacons than a table holds; were it more, only the
-// newest would still be there to write.
+// The records of a kind stored since the last call are the newest of its table.
 void LiveRun::WriteNewRecords(RecordKind kind, std::uint64_t stored) {
     const RecordTable& table = store_.Table(kind);
     std::uint64_t& written = written_[kind == RecordKind::Kind0 ? 0 : 1];
@@ -216,6 +229,7 @@ void LiveRun::WriteRecord(RecordKind kind, int number, int slot) {
     const RecordTable& table = store_.Table(kind);
     const TelemetryRecord& record = *table.Record(slot);
     json_.Write(RecordRow(kind, number, record, table.Record(slot - 1), &limits_).dump() + "\n");
+    json_.Flush();
     if (!options_.check)
         return;
     for (const ChannelVerdict& found : CheckRecord(limits_, kind, record, table.Record(slot - 1)))
