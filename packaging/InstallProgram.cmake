@@ -3,7 +3,8 @@
 # The one line with which a program joins `cmake --install` and the Debian package: the
 # executable goes to bin, its man page docs/man/TARGET.1 to share/man/man1. With the tests,
 # a test (label install) checks that the man page and `TARGET --help` name the same long
-# options; NO_HELP skips it for a program without --help (the window).
+# options; NO_HELP skips it for a program without --help (the window) or whose options are
+# its subcommands' (velkor24-archive, whose top-level --help names only a few).
 function(velkor_install_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NO_HELP" "" "")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

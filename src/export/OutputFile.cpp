@@ -200,6 +200,16 @@ std::optional<std::string> OutputFile::OpenStandardOutput() {
     return OpenInPlace(STDOUT_FILENO, false);
 }
 
+std::optional<std::string> OutputFile::OpenAppending(const std::string& target) {
+    struct stat entry {};
+    if (DescriptorNumber(target) || (::stat(target.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)))
+        return Open(target);
+    Abandon();
+    name_ = target;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+    return fd < 0 ? Fail(errno) : OpenInPlace(fd, true);
+}
+
 std::optional<std::string> OutputFile::OpenReplacement(const std::string& file, const EarlierFile* earlier) {
     // The temporary file sits beside the file it replaces, so the rename never crosses file systems.
     file_ = file;
@@ -241,7 +251,7 @@ std::optional<std::string> OutputFile::Write(std::string_view bytes) {
         buffer_.append(bytes);
         return std::nullopt;
     }
-    if (auto failure = Flush())
+    if (auto failure = WriteGathered())
         return failure;
     if (bytes.size() < kBufferSize) {
         buffer_.append(bytes);
@@ -251,6 +261,14 @@ std::optional<std::string> OutputFile::Write(std::string_view bytes) {
 }
 
 std::optional<std::string> OutputFile::Flush() {
+    if (failure_)
+        return failure_;
+    if (fd_ < 0)
+        return Fail(EBADF);
+    return WriteGathered();
+}
+
+std::optional<std::string> OutputFile::WriteGathered() {
     if (!WriteAll(fd_, buffer_))
         return Fail(errno);
     buffer_.clear();
@@ -262,7 +280,7 @@ std::optional<std::string> OutputFile::Commit() {
         return failure_;
     if (fd_ < 0)
         return Fail(EBADF);
-    if (auto failure = Flush())
+    if (auto failure = WriteGathered())
         return failure;
     if (temporary_.empty()) {
         if (ownsFd_ && ::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)

@@ -37,9 +37,16 @@ public:
     [[nodiscard]] std::optional<std::string> Open(const std::string& target);
     // The process's standard output, written in place and left open; "standard output" in messages.
     [[nodiscard]] std::optional<std::string> OpenStandardOutput();
+    // For an output that grows while a program runs (live reception): a regular file, or a
+    // name not yet taken (made with 0666 less the umask), is opened for appending and
+    // written in place, so an earlier file keeps its content and a reader sees every line as
+    // it is flushed; anything else as Open.
+    [[nodiscard]] std::optional<std::string> OpenAppending(const std::string& target);
 
     // Small writes are gathered and handed to the system in large pieces.
     [[nodiscard]] std::optional<std::string> Write(std::string_view bytes);
+    // Hands what was gathered to the system now (a replacement still waits for Commit).
+    [[nodiscard]] std::optional<std::string> Flush();
     [[nodiscard]] std::optional<std::string> Commit();
     // Stops without committing: a temporary file is removed, the target is left as it was
     // (bytes already written in place stay written).
@@ -55,7 +62,7 @@ private:
 
     std::optional<std::string> OpenReplacement(const std::string& file, const EarlierFile* earlier);
     std::optional<std::string> OpenInPlace(int fd, bool owned);
-    std::optional<std::string> Flush();
+    std::optional<std::string> WriteGathered();
     std::optional<std::string> Fail(int error);
     void Close() noexcept;
     void Reset() noexcept;

@@ -276,6 +276,27 @@ TEST(OutputFile, FirstFailureIsKeptForEveryLaterCall) {
     EXPECT_EQ(ScratchDir::Read(path), "earlier\r\n");
 }
 
+// A growing output (live reception): appended to in place, each flushed line visible at
+// once, an earlier file's content kept, a new file made with the usual rights.
+TEST(OutputFile, AppendingOutputGrowsInPlace) {
+    ScratchDir dir;
+    const mode_t previousMask = ::umask(022);
+    const std::string earlier = dir.Write("live.json", std::string("earlier\n"));
+    const std::string fresh = dir.File("new.json");
+    for (const std::string& path : {earlier, fresh}) {
+        OutputFile output;
+        ASSERT_EQ(output.OpenAppending(path), std::nullopt);
+        EXPECT_TRUE(output.WritesInPlace());
+        ASSERT_EQ(output.Write("{}\n"), std::nullopt);
+        ASSERT_EQ(output.Flush(), std::nullopt);
+        EXPECT_EQ(ScratchDir::Read(path), path == earlier ? "earlier\n{}\n" : "{}\n");
+        ASSERT_EQ(output.Commit(), std::nullopt);
+    }
+    ::umask(previousMask);
+    EXPECT_EQ(ModeOf(fresh) & 0777, 0644u);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"live.json", "new.json"}));
+}
+
 // What a handler of SIGINT, SIGTERM or SIGHUP calls: it takes away the temporary files in
 // flight, and only those.
 TEST(OutputFile, SignalCleanupRemovesTemporaryFilesInFlight) {

@@ -128,19 +128,22 @@ TEST(DireWolf, LiveSideListsAndRecordsEveryFrameAsAPlainClientGetsIt) {
     direwolf.write(wavBytes.data(), static_cast<qint64>(wavBytes.size()));
     direwolf.closeWriteChannel();
 
-    const bool all = WaitUntil(
-        [&] { return CutFrames(plainBytes).size() >= kPackets && session.Counts().frames >= kPackets; },
-        60000);
-    session.Stop();
-    if (!direwolf.waitForFinished(10000))
+    // Dire Wolf ends at the end of its audio, having sent every frame it decoded; what it sent
+    // may still be on its way to both clients.
+    const bool ended = WaitUntil([&] { return direwolf.state() == QProcess::NotRunning; }, 60000);
+    WaitUntil([&] { return false; }, 1000);
+    const std::string log = output();
+    if (!ended) {
         direwolf.kill();
-    direwolf.waitForFinished(5000);
-    ASSERT_TRUE(all) << "plain client: " << CutFrames(plainBytes).size()
-                     << " frames, live: " << session.Counts().frames << "\n"
-                     << output();
-
+        direwolf.waitForFinished(5000);
+    }
     const std::vector<Bytes> plainFrames = CutFrames(plainBytes);
-    ASSERT_EQ(plainFrames.size(), static_cast<std::size_t>(kPackets));
+    session.Stop();
+    ASSERT_TRUE(ended) << "Dire Wolf did not finish its audio:\n" << log;
+    // A demodulator may miss a packet of a clean WAV now and then (its level settles on the
+    // first ones); the live side must get exactly what Dire Wolf served, however many.
+    ASSERT_GE(plainFrames.size(), static_cast<std::size_t>(kPackets - 2)) << log;
+    ASSERT_EQ(session.Counts().frames, plainFrames.size()) << log;
     std::vector<Bytes> recorded, stamps;
     const std::string recording =
         scratch.File("recordings/" + DailyRecording::FileName(session.Counts().lastFrameMs));

@@ -4,6 +4,10 @@
 #include "TerminalText.h"
 #include "model/RecordTable.h"
 
+#ifdef VELKOR_DECODE_LISTEN
+#include "live/Endpoint.h"
+#endif
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -46,6 +50,17 @@ CLI::Validator FileNameValidator() {
         "");
 }
 
+#ifdef VELKOR_DECODE_LISTEN
+CLI::Validator EndpointValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const EndpointParse parsed = ParseEndpoint(text);
+            return parsed.endpoint ? std::string{} : parsed.error;
+        },
+        "");
+}
+#endif
+
 // A usage error is one line: what was wrong, and where to read more.
 std::string UsageLine(const std::string& problem) {
     return MessageLine(problem + "; see --help");
@@ -72,7 +87,47 @@ struct RawOptions {
     std::vector<std::pair<int, std::string>> reports;
     std::string separator = ".";
     std::vector<std::string> recordings;
+    std::string listen, record;
 };
+
+// True when the option exists in this build and was given.
+bool Given(const CLI::App& app, const std::string& name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    return option != nullptr && option->count() > 0;
+}
+
+void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOptions& raw) {
+#ifdef VELKOR_DECODE_LISTEN
+    app.add_option("--listen", raw.listen,
+                   "Receive live from a KISS TCP server (a modem) instead of reading recordings; "
+                   "prints each record as a JSON line as it is decoded")
+        ->type_name("HOST:PORT")
+        ->check(EndpointValidator());
+    app.add_option("--record", raw.record,
+                   "With --listen: append every frame to DIR/velkor24-YYYY-MM-DD.kss (UTC day)")
+        ->type_name("DIR")
+        ->check(FileNameValidator());
+#endif
+}
+
+// What the options ask that a run cannot do, or nullopt.
+std::optional<std::string> Conflict(const CLI::App& app, const RawOptions& raw) {
+    const bool listen = Given(app, "--listen");
+    if (!listen && raw.recordings.empty())
+        return "RECORDING is required";
+    if (!listen && Given(app, "--record"))
+        return "--record needs --listen";
+    if (!listen)
+        return std::nullopt;
+    if (!raw.recordings.empty())
+        return "--listen reads a modem, not a RECORDING: give one or the other";
+    for (const char* option : {"--csv", "--report", "--decimal-separator"})
+        if (Given(app, option))
+            return std::string(option) + " is for recordings; it cannot be used with --listen";
+    if (raw.listing == "-" && (!Given(app, "--json") || raw.json == "-"))
+        return "--listing - would mix with the JSON lines on standard output; name a file for one of them";
+    return std::nullopt;
+}
 
 void DefineOptions(CLI::App& app, RawOptions& raw) {
     app.add_option("--csv", raw.csv, "Write the kind-0 records as a semicolon-separated table")
@@ -103,20 +158,30 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
                    "limits.ini beside the program")
         ->type_name("FILE")
         ->check(FileNameValidator());
+    DefineListenOptions(app, raw);
     app.add_option("RECORDING", raw.recordings,
                    "KISS recordings (*.kss), loaded as one set in path order, letter case ignored; "
                    "put -- before a name that starts with \"-\"")
-        ->type_name("")
-        ->required();
+        ->type_name("");
     app.set_version_flag("--version", std::string(kProgramName) + " " + VELKOR_VERSION,
                          "Print the program's name and version and exit");
-    app.footer(
+    std::string footer =
         "FILE may be \"-\" for standard output. A regular file is replaced in one step; a device "
         "or FIFO is written in place. Without --csv, --json, --listing, --report or --check a "
         "summary of the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
         "(none: nothing is written), a table filled up, an output could not be written or --check "
         "found an alarm, 2 usage error or an output that names a recording (nothing is read or "
-        "written).");
+        "written).";
+#ifdef VELKOR_DECODE_LISTEN
+    footer += "\n--listen receives until Ctrl-C or SIGTERM, reconnecting after 1 s, doubling to 30 s, "
+              "for ever. Each record is one JSON line as soon as it is decoded, on standard output "
+              "unless --json names a file; \"slot\" counts the records of its kind in the run. A "
+              "regular --json or --listing FILE is appended to and flushed line by line (tail -f "
+              "follows it), never replaced. Connection changes, --check lines and the closing "
+              "summary go to standard error. Exit status 0 when stopped, 1 when an output could "
+              "not be written.";
+#endif
+    app.footer(footer);
 }
 
 DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
@@ -134,6 +199,13 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
         options.reports.push_back({number, std::move(target)});
     options.decimalSeparator = raw.separator.front();
     options.recordings = std::move(raw.recordings);
+    if (Given(app, "--listen")) {
+        options.listen = std::move(raw.listen);
+        if (!options.jsonTarget)
+            options.jsonTarget = std::string("-");
+    }
+    if (Given(app, "--record"))
+        options.recordFolder = std::move(raw.record);
     return options;
 }
 
@@ -160,6 +232,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (const auto unknown = UnknownOption(app.remaining())) {
         err << UsageLine(*unknown);
+        return {std::nullopt, kExitUsage};
+    }
+    if (const auto conflict = Conflict(app, raw)) {
+        err << UsageLine(*conflict);
         return {std::nullopt, kExitUsage};
     }
     return {ToDecodeOptions(std::move(raw), app), kExitSuccess};

@@ -22,9 +22,12 @@ struct DecodeOptions {
     std::optional<std::string> limitsFile; // instead of the usual limits files
     std::vector<ReportRequest> reports;
     char decimalSeparator = '.';
-    std::vector<std::string> recordings; // as given; the load sorts them
+    std::vector<std::string> recordings;     // as given; the load sorts them
+    std::optional<std::string> listen;       // "HOST:PORT" of a KISS TCP server, checked; no recordings then
+    std::optional<std::string> recordFolder; // --record DIR, with --listen only
 
-    // Without any output the run prints a summary instead.
+    // Without any output the run prints a summary instead (with --listen, JSON Lines always go
+    // somewhere: standard output unless --json names a file).
     bool WantsOutputs() const { return csvTarget || jsonTarget || listingTarget || !reports.empty(); }
     // Limits decide the --check lines and the JSON rows' "alarms".
     bool NeedsLimits() const { return check || jsonTarget.has_value(); }

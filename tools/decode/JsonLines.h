@@ -21,6 +21,11 @@ nlohmann::ordered_json JsonNumber(double value);
 // One record: {"kind":0,"slot":1,"rx_time":…,"eps_time":…,"com_time":…,"obc_time":…,"values":[84]}.
 nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryRecord& record);
 
+// RecordJson, and with limits "alarms": the channels of the record that are at alarm level,
+// in channel order. previous is the record before it in its table (nullptr for the first).
+nlohmann::ordered_json RecordRow(RecordKind kind, int slot, const TelemetryRecord& record,
+                                 const TelemetryRecord* previous, const LimitSet* limits);
+
 // Every record of the current load, one JSON object per line: the kind-0 table's slots
 // 1..count first, then the kind-1 table's. With limits, each row ends with "alarms": the
 // channels of the record that are at alarm level, in channel order.

@@ -16,6 +16,8 @@ std::string ProgramFolder() {
     return error ? std::string(".") : program.parent_path().string();
 }
 
+} // namespace
+
 std::string CheckLine(RecordKind kind, int number, const TelemetryRecord& record,
                       const ChannelVerdict& found) {
     const auto index = static_cast<std::size_t>(found.channel);
@@ -28,8 +30,6 @@ std::string CheckLine(RecordKind kind, int number, const TelemetryRecord& record
            time + ": " + std::string(ChannelCatalogue::Caption(found.channel)) + " (" +
            std::to_string(found.channel) + ") = " + value + ", " + found.verdict.limit + "\n";
 }
-
-} // namespace
 
 std::optional<LoadedLimits> LoadRunLimits(const DecodeOptions& options, std::string& failure) {
     if (!options.limitsFile)

@@ -1,9 +1,13 @@
 // velkor24-decode: decodes KISS recordings as one open command of the window would, and
-// writes what it decoded for scripts: a table, JSON lines, the frame listing, reports.
+// writes what it decoded for scripts: a table, JSON lines, the frame listing, reports. With
+// --listen it receives live from a modem instead (ListenRun).
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "LimitCheck.h"
+#ifdef VELKOR_DECODE_LISTEN
+#include "ListenRun.h"
+#endif
 #include "LoadMessages.h"
 #include "OutputSink.h"
 #include "RecordingBatch.h"
@@ -55,6 +59,10 @@ int main(int argc, char** argv) {
     std::optional<velkor::LimitSet> limits;
     if (!LoadLimitsOfRun(options, limits))
         return kExitFailure;
+#ifdef VELKOR_DECODE_LISTEN
+    if (options.listen)
+        return RunListen(argc, argv, options, *limits);
+#endif
 
     std::vector<std::string> failures;
     std::optional<std::string> listingFailure;

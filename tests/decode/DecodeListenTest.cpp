@@ -1,0 +1,235 @@
+// velkor24-decode --listen: the real program against a KISS server on 127.0.0.1 (a port the
+// system picks), ended by SIGINT as a user ends it with Ctrl-C.
+#include "ProcessRunner.h"
+#include "ScratchFolder.h"
+#include "TestBeacons.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velkor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kLimits = "0 = warn 4000..4200, alarm 3000..5000\n";
+
+// A socket listening on 127.0.0.1 at a port the system picks; port gets the port.
+int ListeningSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A KISS server: sends its bytes to the first client, then keeps the connection open until the
+// client leaves or the server goes.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(Bytes bytes)
+        : fd_(ListeningSocket(port_))
+        , thread_([this, bytes = std::move(bytes)] { Serve(bytes); }) {}
+    ~LoopbackServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string Where() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    // True when fd has something to read within 50 ms.
+    static bool Readable(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 50) > 0;
+    }
+    void Serve(const Bytes& bytes) {
+        while (!stop_ && !Readable(fd_)) {
+        }
+        const int client = stop_ ? -1 : ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        [[maybe_unused]] const ssize_t sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        std::array<char, 256> scrap{};
+        while (!stop_ && !(Readable(client) && ::read(client, scrap.data(), scrap.size()) <= 0)) {
+        }
+        ::close(client);
+    }
+
+    int port_ = 0;
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+std::string RefusingEndpoint() {
+    int port = 0;
+    ::close(ListeningSocket(port));
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+// Waits (at most 5 s) until done holds, then ends the process with SIGINT.
+WhileRunning InterruptWhen(std::function<bool()> done) {
+    return [done = std::move(done)](int processId) {
+        for (int i = 0; i < 100 && !done(); ++i)
+            std::this_thread::sleep_for(50ms);
+        ::kill(processId, SIGINT);
+    };
+}
+
+// The one recording in folder, or the empty text.
+std::string RecordingIn(const ScratchFolder& folder) {
+    const std::vector<std::string> names = folder.FileNames();
+    return names.size() == 1 ? folder / names.front() : std::string();
+}
+
+std::vector<nlohmann::json> JsonRows(const std::string& text) {
+    std::vector<nlohmann::json> rows;
+    for (const std::string& line : Lines(text))
+        rows.push_back(nlohmann::json::parse(line));
+    return rows;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A timestamped kind-0 beacon, a timestamped kind-1 beacon, and a kind-0 beacon without a
+// timestamp (it gets one made from the clock), whose channel 0 is at alarm level.
+Bytes APass() {
+    return Concat({TimestampFrame("2026-12-13 10:20:30Z"), Frame(Kind0BodyWithChannel0(4100)),
+                   TimestampFrame("2026-12-13 10:20:31Z"), Frame(Kind1BodyWithChannel38(4000000000)),
+                   Frame(Kind0BodyWithChannel0(5100))});
+}
+
+TEST(DecodeListen, PrintsEachRecordRecordsEveryFrameAndStopsCleanlyOnSigint) {
+    ScratchFolder folder;
+    ScratchFolder records;
+    const std::string limits = folder.Write("limits.ini", std::string(kLimits));
+    const Bytes pass = APass();
+    LoopbackServer server(pass);
+    const ProcessResult run = RunDecoder(
+        {"--listen", server.Where(), "--record", records.Path().string(), "--limits", limits, "--check"}, {},
+        InterruptWhen([&] {
+            const std::string path = RecordingIn(records);
+            return !path.empty() && std::filesystem::file_size(path) > pass.size();
+        }));
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<nlohmann::json> rows = JsonRows(run.out);
+    ASSERT_EQ(rows.size(), 3u) << run.out;
+    EXPECT_EQ(rows[0]["kind"], 0);
+    EXPECT_EQ(rows[0]["slot"], 1);
+    EXPECT_EQ(rows[0]["rx_time"], "2026-12-13 10:20:30");
+    EXPECT_EQ(rows[0]["values"][0], 4100);
+    EXPECT_EQ(rows[0]["alarms"], nlohmann::json::array());
+    EXPECT_EQ(rows[1]["kind"], 1);
+    EXPECT_EQ(rows[1]["slot"], 1);
+    EXPECT_EQ(rows[1]["rx_time"], "2026-12-13 10:20:31");
+    EXPECT_EQ(rows[1]["values"][38], 4000000000);
+    EXPECT_EQ(rows[2]["slot"], 2);
+    EXPECT_EQ(rows[2]["values"][0], 5100);
+    EXPECT_EQ(rows[2]["alarms"], nlohmann::json::array({0}));
+    EXPECT_EQ(rows[2]["rx_time"].get<std::string>().size(), 19u) << "made from the clock";
+
+    const std::string connecting = "velkor24-decode: Connecting to " + server.Where() + "...\n";
+    EXPECT_TRUE(Contains(run.err, connecting)) << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: Connected to " + server.Where())) << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: kind 0 record 2, ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "PV Volt #1 (0) = 5100 mV, above 5000 mV (alarm)\n")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: received 3 frames and 3 timestamps (2 from the server, "
+                                  "1 made here): 2 kind-0 beacons, 1 kind-1 beacon, 0 too long, 0 cut "
+                                  "short, 0 reconnections\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: recorded to " + RecordingIn(records) + "\n")) << run.err;
+
+    // The recording loads as a file, to the same records.
+    const ProcessResult reload = RunDecoder({"--json", "-", "--limits", limits, RecordingIn(records)});
+    EXPECT_EQ(reload.exitStatus, 0) << reload.err;
+    EXPECT_EQ(JsonRows(reload.out), (std::vector<nlohmann::json>{rows[0], rows[2], rows[1]}));
+}
+
+// --json FILE and --listing FILE grow as the frames pass; an earlier file keeps its lines.
+TEST(DecodeListen, JsonAndListingFilesAreAppendedTo) {
+    ScratchFolder folder;
+    const std::string json = folder.Write("live.json", std::string("{\"earlier\":true}\n"));
+    const std::string listing = folder / "live.txt";
+    LoopbackServer server(APass());
+    const ProcessResult run =
+        RunDecoder({"--listen", server.Where(), "--json", json, "--listing", listing}, {},
+                   InterruptWhen([&] { return Lines(folder.Read("live.json")).size() == 4; }));
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::vector<nlohmann::json> rows = JsonRows(folder.Read("live.json"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["earlier"], true);
+    EXPECT_EQ(rows[3]["values"][0], 5100);
+    EXPECT_EQ(Lines(folder.Read("live.txt")).size(), 3u) << "one line per frame but the timestamps";
+}
+
+TEST(DecodeListen, RefusedConnectionIsRetriedUntilSigint) {
+    const std::string endpoint = RefusingEndpoint();
+    const ProcessResult run = RunDecoder({"--listen", endpoint}, {}, [](int processId) {
+        std::this_thread::sleep_for(1500ms);
+        ::kill(processId, SIGINT);
+    });
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: Waiting 1 s to reconnect to " + endpoint +
+                                      " (Connection refused)\n"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: received 0 frames")) << run.err;
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    const char* err;
+};
+
+TEST(DecodeListen, WrongUsesAreUsageErrors) {
+    const UsageCase cases[] = {
+        {{"--listen", "localhost:8o01"},
+         "velkor24-decode: --listen: \"8o01\" is not a port number (1 to 65535); see --help\n"},
+        {{"--listen", "localhost:8001", "pass.kss"},
+         "velkor24-decode: --listen reads a modem, not a RECORDING: give one or the other; see --help\n"},
+        {{"--listen", "localhost:8001", "--csv", "-"},
+         "velkor24-decode: --csv is for recordings; it cannot be used with --listen; see --help\n"},
+        {{"--record", "x", "pass.kss"}, "velkor24-decode: --record needs --listen; see --help\n"},
+    };
+    for (const UsageCase& c : cases) {
+        const ProcessResult run = RunDecoder(c.arguments);
+        EXPECT_EQ(run.exitStatus, 2) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace
+} // namespace velkor::test
