@@ -9,6 +9,7 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Velkor24 Telemetry Decoder");
+    QApplication::setOrganizationName("velkor24");
     if (QStyle* style = QStyleFactory::create("Fusion"))
         QApplication::setStyle(style);
 

@@ -1,5 +1,6 @@
 #include "ui/BottomBar.h"
 
+#include "ui/StatusLine.h"
 #include "ui/Twips.h"
 #include "ui/WindowLook.h"
 
@@ -10,8 +11,9 @@
 namespace velkor::ui {
 namespace {
 
-QLineEdit* MakeReadOnlyLine(QWidget* parent, const char* name, const QRect& place) {
-    auto* line = new QLineEdit(parent);
+template <typename Line = QLineEdit>
+Line* MakeReadOnlyLine(QWidget* parent, const char* name, const QRect& place) {
+    auto* line = new Line(parent);
     line->setObjectName(name);
     line->setReadOnly(true);
     line->setFrame(false);
@@ -24,7 +26,7 @@ QLineEdit* MakeReadOnlyLine(QWidget* parent, const char* name, const QRect& plac
 
 BottomBar::BottomBar(QWidget* clientArea)
     : command1_(new QPushButton("S", clientArea))
-    , text4_(MakeReadOnlyLine(clientArea, "Text4", TwipsRect(720, 9720, 7215, 285)))
+    , text4_(MakeReadOnlyLine<ui::StatusLine>(clientArea, "Text4", TwipsRect(720, 9720, 7215, 285)))
     , text2_(MakeReadOnlyLine(clientArea, "Text2", TwipsRect(8280, 9720, 1095, 285)))
     , hscroll1_(new QScrollBar(Qt::Horizontal, clientArea)) {
     command1_->setObjectName("Command1");
@@ -41,7 +43,7 @@ BottomBar::BottomBar(QWidget* clientArea)
     hscroll1_->setMinimum(1);
     hscroll1_->setValue(1);
     hscroll1_->setSingleStep(1);
-    hscroll1_->setPageStep(1);
+    hscroll1_->setPageStep(10); // Page Up and Page Down: ten records
     // Dragging the thumb reports through sliderMoved, its release and every other move
     // through valueChanged: the view follows the thumb live and never shows a step twice.
     hscroll1_->setTracking(false);

@@ -3,6 +3,7 @@
 #include "model/NumberText.h"
 #include "ui/CoreText.h"
 #include "ui/RecordTicker.h"
+#include "ui/ValueTicker.h"
 #include "ui/WindowLook.h"
 
 #include <QTextDocument>
@@ -63,8 +64,8 @@ void ChannelChart::SetUpAxes() {
     xAxis->grid()->setVisible(false);
     yAxis->setTickLabelFont(tickFont);
     yAxis->grid()->setPen(QPen(QColor(215, 215, 215), 0, Qt::DotLine));
-    yAxis->setNumberFormat("g");
-    yAxis->setNumberPrecision(6);
+    // Plain numbers with grouped digits, never "5.4e+08".
+    yAxis->setTicker(QSharedPointer<ValueTicker>::create());
     axisRect()->setBackground(Qt::white);
     // The check box "B" stands over the chart's lower right corner: the plot ends left of
     // it, so that it covers no label.
@@ -98,10 +99,11 @@ void ChannelChart::SetUpPlottables() {
     emptyNote_ = new QCPItemText(this);
     emptyNote_->position->setType(QCPItemPosition::ptAxisRectRatio);
     emptyNote_->position->setCoords(0.5, 0.5);
-    emptyNote_->setText("no records");
+    // Before the first drawing the empty chart says how to begin.
+    emptyNote_->setText(kStartHint);
     emptyNote_->setColor(WindowLook::StatusGrey());
     emptyNote_->setFont(WindowLook::DefaultFont());
-    emptyNote_->setVisible(false);
+    emptyNote_->setVisible(true);
 }
 
 void ChannelChart::SetUpMarker() {
@@ -183,12 +185,16 @@ void ChannelChart::DrawChannelChart(const TelemetryStore& store, int channel, bo
         line_->setData(keys, values_, true);
         bars_->data()->clear();
     }
+    emptyNote_->setText("no records");
     emptyNote_->setVisible(count == 0);
+    // A lone point of a line shows as a dot.
+    line_->setScatterStyle(count == 1 ? QCPScatterStyle(QCPScatterStyle::ssDisc, SeriesColour(), 8)
+                                      : QCPScatterStyle());
     yAxis->setTicks(count > 0);
     yAxis->grid()->setVisible(count > 0);
 
     // A new drawing always shows every record, whatever the user zoomed to before.
-    xAxis->setRange(0.5, std::max(1, count) + 0.5);
+    xAxis->setRange(FullRange());
     FitValueAxis(bars);
     if (marked_ > count)
         marked_ = 0;
@@ -232,9 +238,29 @@ void ChannelChart::MarkRecord(int n) {
         markerLayer_->replot();
 }
 
+QCPRange ChannelChart::FullRange() const {
+    constexpr int kFewest = 5; // a shorter table stands in the middle of this many slots
+    const int count = std::max(1, RowCount());
+    const double widen = count < kFewest ? (kFewest - count) / 2.0 : 0.0;
+    return {0.5 - widen, count + 0.5 + widen};
+}
+
+void ChannelChart::ResetView() {
+    xAxis->setRange(FullRange());
+    FitValueAxis(type_ == ChartType::Bar2d);
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString ChannelChart::NoteText() const {
+    return emptyNote_->text();
+}
+bool ChannelChart::NoteShown() const {
+    return emptyNote_->visible();
+}
+
 void ChannelChart::KeepRecordRangeInside(const QCPRange& range) {
-    const double lowest = 0.5;
-    const double highest = std::max(1, RowCount()) + 0.5;
+    const double lowest = FullRange().lower;
+    const double highest = FullRange().upper;
     constexpr double kNarrowest = 5.0; // records on view at the deepest zoom
     const double full = highest - lowest;
     double size = std::clamp(range.size(), std::min(kNarrowest, full), full);
@@ -284,6 +310,26 @@ void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
         QToolTip::showText(event->globalPosition().toPoint(), PlainToolTip(text), this);
     else
         QToolTip::hideText();
+}
+
+void ChannelChart::mousePressEvent(QMouseEvent* event) {
+    pressedAt_ = event->position();
+    QCustomPlot::mousePressEvent(event);
+}
+
+void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
+    QCustomPlot::mouseReleaseEvent(event);
+    // A click, not the end of a drag, on a record: that record.
+    if (event->button() != Qt::LeftButton || (event->position() - pressedAt_).manhattanLength() > 4)
+        return;
+    if (const int n = RecordAt(event->position()); n != 0)
+        emit RecordClicked(n);
+}
+
+void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    QCustomPlot::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        ResetView();
 }
 
 bool ChannelChart::event(QEvent* event) {

@@ -55,6 +55,21 @@ public:
     static QString RowLabelOf(const std::string& rxTime);
     // The hover text of record n; empty when n is not a record of the drawing.
     QString PointText(int n) const;
+    // The text over the empty chart before the first drawing.
+    static constexpr const char* kStartHint = "File > Open KISS File, or drop .kss files here";
+    QString NoteText() const;
+    bool NoteShown() const;
+    // The records the record axis shows at most (zoomed out): the table, widened to a few
+    // records around a very short one.
+    QCPRange FullRange() const;
+    // Back to the whole table, as a double-click does.
+    void ResetView();
+
+signals:
+    // A click (no drag) on the plot at record n.
+    void RecordClicked(int n);
+
+public:
     // A tool tip that shows text as it is: the toolkit takes a text that looks like markup
     // for rich text, so such a text goes as an escaped paragraph.
     static QString PlainToolTip(const QString& text);
@@ -62,6 +77,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void SetUpAxes();
@@ -91,6 +109,7 @@ private:
     ChartType type_ = ChartType::Bar2d;
     float penWidth_ = 1.0F;
     int marked_ = 0;
+    QPointF pressedAt_;
 };
 
 } // namespace velkor::ui

@@ -2,6 +2,7 @@
 
 #include "ui/CoreText.h"
 #include "ui/Twips.h"
+#include "ui/ValueFit.h"
 #include "ui/WindowLook.h"
 
 #include <QButtonGroup>
@@ -147,7 +148,7 @@ void ChannelGrid::InitChannelCaptions() {
 
 void ChannelGrid::ClearValues() {
     for (QLineEdit* value : values_)
-        value->clear();
+        ValueFit::Show(value, QString(), QString());
 }
 
 void ChannelGrid::HighlightValue(int selectedChannel) {

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace velkor::ui {
 
@@ -16,7 +17,18 @@ bool FileDialogPicker::FitsFileNameText(const QStringList& chosen) {
     return length <= kMaxFileNameText;
 }
 
+QString FileDialogPicker::LastFolder() {
+    const QString folder = QSettings().value(kLastFolderKey).toString();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void FileDialogPicker::RememberFolder(const QString& folder) {
+    QSettings().setValue(kLastFolderKey, folder);
+}
+
 PickResult FileDialogPicker::PickRecordings() {
+    if (const QString last = LastFolder(); !last.isEmpty())
+        folder_ = last;
     const QStringList chosen =
         QFileDialog::getOpenFileNames(parent_, QString(), folder_, kFilter, &selectedFilter_);
     if (chosen.isEmpty())
@@ -24,6 +36,7 @@ PickResult FileDialogPicker::PickRecordings() {
     if (!FitsFileNameText(chosen))
         return PickResult::TooMany();
     folder_ = QFileInfo(chosen.front()).absolutePath();
+    RememberFolder(folder_);
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(chosen.size()));
     for (const QString& path : chosen)

@@ -12,9 +12,11 @@
 #include "ui/InfoWindow.h"
 #include "ui/OpenCommand.h"
 #include "ui/ProgramIcon.h"
+#include "ui/RecordNavigation.h"
 #include "ui/RecordView.h"
 #include "ui/RecordingDropFilter.h"
 #include "ui/SnapshotCommand.h"
+#include "ui/StatusLine.h"
 #include "ui/TelemetryTabs.h"
 #include "ui/Twips.h"
 #include "ui/WindowLook.h"
@@ -165,6 +167,10 @@ void MainWindow::BuildCommands() {
                                                  list3_, this, std::move(hooks));
     snapshot_ = std::make_unique<SnapshotCommand>(*services_.launcher, *services_.messages,
                                                   services_.converterProgram);
+    navigation_ = new RecordNavigation(this, findChild<QMenu*>("MnuFile"), menuFileExit_, store_,
+                                       *recordView_, bottomBar_->RecordScrollBar(), chartFrame_->Chart(),
+                                       [this](const QString& text) { StatusLine()->setText(text); });
+    messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
 }
 
 void MainWindow::WireEvents() {

@@ -29,7 +29,9 @@ class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
 class DebugListingView;
+class MessagesWindow;
 class OpenCommand;
+class RecordNavigation;
 class RecordView;
 class SnapshotCommand;
 class TelemetryTabs;
@@ -87,6 +89,8 @@ public:
     ChannelChart* Chart() const;
     DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
+    RecordNavigation& Navigation() const { return *navigation_; }
+    MessagesWindow& Messages() const { return *messagesWindow_; }
     const FrameDispatcher& Dispatcher() const { return dispatcher_; }
 
 protected:
@@ -128,6 +132,8 @@ private:
     std::unique_ptr<RecordView> recordView_;
     std::unique_ptr<OpenCommand> openCommand_;
     std::unique_ptr<SnapshotCommand> snapshot_;
+    RecordNavigation* navigation_ = nullptr;
+    MessagesWindow* messagesWindow_ = nullptr;
     bool centred_ = false;
 };
 

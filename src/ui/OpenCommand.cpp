@@ -5,6 +5,7 @@
 #include "ui/LoadProgress.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStringList>
@@ -129,6 +130,12 @@ void OpenCommand::SetChosen(std::vector<std::string> paths) {
     }
 }
 
+QString OpenCommand::NoBeaconsText(const LoadResult& result) {
+    return QStringLiteral("no beacons in %1: %2 frames listed")
+        .arg(QFileInfo(PathText(result.path)).fileName())
+        .arg(result.frames);
+}
+
 void OpenCommand::LoadChosen() {
     if (chosen_.empty())
         return;
@@ -152,6 +159,8 @@ void OpenCommand::LoadChosen() {
         ++fileIndex;
         if (result.HasProblems())
             problems.append(PathText(result.ProblemSummary()));
+        else if (!result.cancelled && result.kind0 == 0 && result.kind1 == 0)
+            problems.append(NoBeaconsText(result));
         if (hooks_.afterFile)
             hooks_.afterFile(result);
     };

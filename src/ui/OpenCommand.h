@@ -36,6 +36,8 @@ public:
     static constexpr const char* kTooManyFilesText = "Es wurden zu viele Dateien ausgew\u00e4hlt!";
     static constexpr const char* kProgramTitle = "Velkor24 Telemetry Decoder";
     static constexpr std::chrono::milliseconds kProgressDelay{500};
+    // The status text of a recording that held no beacon: "no beacons in pass.kss: 412 frames listed".
+    static QString NoBeaconsText(const LoadResult& result);
 
     // What the command asks of the window.
     struct Hooks {

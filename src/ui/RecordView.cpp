@@ -5,6 +5,7 @@
 #include "ui/ChannelGrid.h"
 #include "ui/ChartFrame.h"
 #include "ui/CoreText.h"
+#include "ui/ValueFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -81,10 +82,9 @@ void RecordView::ShowCounter(int n) {
 void RecordView::ShowRecord(int n) {
     const char separator = DecimalSeparator();
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        QLineEdit* box = controls_.grid->Value(channel);
-        box->setText(QString::fromStdString(store_.ValueText(channel, n, separator)));
-        // A number wider than its box shows its leading digits.
-        box->setCursorPosition(0);
+        ValueFit::Show(controls_.grid->Value(channel),
+                       QString::fromStdString(store_.ValueText(channel, n, separator)),
+                       controls_.grid->Unit(channel)->text());
     }
     ShowTimestamps(n);
     ShowTableLabels(n);

@@ -223,8 +223,9 @@ private slots:
         // Arrow steps move by one record.
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(Text(window, "Text2"), QString("#13 / 25"));
+        // Page steps by ten.
         bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        QCOMPARE(Text(window, "Text2"), QString("#12 / 25"));
+        QCOMPARE(Text(window, "Text2"), QString("#3 / 25"));
     }
 
     void checkBoxRedrawsTheChartOnly() {

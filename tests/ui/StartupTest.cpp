@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
 
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar.size(), 4); // the View menu comes last
+        QCOMPARE(bar[3]->text(), QString("View"));
         QCOMPARE(bar[0]->text(), QString("File"));
         QCOMPARE(bar[0]->menu()->objectName(), QString("MnuFile"));
         QCOMPARE(bar[1]->text(), QString("TLM File"));
@@ -180,11 +181,12 @@ private slots:
         QVERIFY(!bar[2]->menu());
 
         const QList<QAction*> file = bar[0]->menu()->actions();
-        QCOMPARE(file.size(), 2);
+        QCOMPARE(file.size(), 3);
         QCOMPARE(file[0]->objectName(), QString("MenuFileOpen"));
         QCOMPARE(file[0]->text(), QString("Open KISS File"));
-        QCOMPARE(file[1]->objectName(), QString("MenuFileExit"));
-        QCOMPARE(file[1]->text(), QString("Exit"));
+        QCOMPARE(file[1]->objectName(), QString("GoToRecord"));
+        QCOMPARE(file[2]->objectName(), QString("MenuFileExit"));
+        QCOMPARE(file[2]->text(), QString("Exit"));
         const QList<QAction*> settings = bar[1]->menu()->actions();
         QCOMPARE(settings.size(), 2);
         QCOMPARE(settings[0], window.WriteCSVFile());
@@ -193,8 +195,10 @@ private slots:
         QCOMPARE(settings[1], window.WriteTLMFile());
         QCOMPARE(settings[1]->text(), QString("Write TLM File"));
         QCOMPARE(settings[1]->objectName(), QString("WriteTLMFile"));
+        // Only Go to record has a shortcut, Ctrl+G.
         for (QAction* action : file + settings + QList<QAction*>{bar[2]})
-            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+            QVERIFY2(action->shortcut().isEmpty() || action == file[1], qPrintable(action->text()));
+        QCOMPARE(file[1]->shortcut(), QKeySequence("Ctrl+G"));
     }
 
     void captionsAndUnitsAreFilledIn() {
@@ -251,7 +255,7 @@ private slots:
         QCOMPARE(bar->minimum(), 1);
         QCOMPARE(bar->value(), 1);
         QCOMPARE(bar->singleStep(), 1);
-        QCOMPARE(bar->pageStep(), 1);
+        QCOMPARE(bar->pageStep(), 10); // Page Up and Page Down: ten records
 
         const auto* listing = window.Listing();
         QCOMPARE(listing->objectName(), QString("Text5"));

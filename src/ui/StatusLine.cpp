@@ -1,0 +1,93 @@
+#include "ui/StatusLine.h"
+
+#include "ui/ValueFit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace velkor::ui {
+
+StatusLine::StatusLine(QWidget* parent)
+    : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &StatusLine::Record);
+}
+
+void StatusLine::Record(const QString& text) {
+    // The beginning of a long message is what tells what happened.
+    setCursorPosition(0);
+    setToolTip(text);
+    if (!text.isEmpty())
+        history_.push_back({QDateTime::currentDateTime(), text});
+}
+
+QStringList StatusLine::HistoryLines() const {
+    QStringList lines;
+    for (const Entry& entry : history_)
+        lines << entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + "  " + entry.text;
+    return lines;
+}
+
+bool StatusLine::Elided() const {
+    return !hasFocus() && !hasSelectedText() &&
+           QFontMetrics(font()).horizontalAdvance(text()) + 1 > ValueFit::TextRoom(this);
+}
+
+void StatusLine::paintEvent(QPaintEvent* event) {
+    if (!Elided()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const int left = 2 + textMargins().left() + (rect().width() - ValueFit::TextRoom(this)) / 2 - 2;
+    const QRect room(left, 0, ValueFit::TextRoom(this), height());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, room.width()));
+}
+
+MessagesWindow::MessagesWindow(QWidget* window, QMenuBar* menuBar, const StatusLine* statusLine)
+    : QObject(window)
+    , window_(window)
+    , statusLine_(statusLine) {
+    QMenu* view = menuBar->addMenu(QStringLiteral("View"));
+    view->setObjectName("MnuView");
+    action_ = view->addAction(QStringLiteral("Messages"));
+    action_->setObjectName("ViewMessages");
+    connect(action_, &QAction::triggered, this, &MessagesWindow::Open);
+    connect(statusLine_, &QLineEdit::textChanged, this, [this] {
+        if (dialog_ && dialog_->isVisible())
+            Refresh();
+    });
+}
+
+void MessagesWindow::Open() {
+    if (!dialog_) {
+        dialog_ = new QDialog(window_);
+        dialog_->setObjectName("Messages");
+        dialog_->setWindowTitle(QStringLiteral("Messages"));
+        dialog_->resize(640, 300);
+        list_ = new QPlainTextEdit(dialog_);
+        list_->setObjectName("MessageList");
+        list_->setReadOnly(true);
+        list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        list_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        auto* layout = new QVBoxLayout(dialog_);
+        layout->addWidget(list_);
+    }
+    Refresh();
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+}
+
+void MessagesWindow::Refresh() {
+    list_->setPlainText(statusLine_->HistoryLines().join('\n'));
+    list_->moveCursor(QTextCursor::End);
+}
+
+} // namespace velkor::ui

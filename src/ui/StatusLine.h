@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QMenuBar;
+class QPlainTextEdit;
+class QDialog;
+
+namespace velkor::ui {
+
+// Text4: the status line. Its text is the whole message; a message wider than the line
+// shows its beginning with an ellipsis, and the whole of it in the tool tip. Every message
+// of the session is kept with its time for View > Messages.
+class StatusLine : public QLineEdit {
+    Q_OBJECT
+
+public:
+    struct Entry {
+        QDateTime time;
+        QString text;
+    };
+
+    explicit StatusLine(QWidget* parent);
+
+    const std::vector<Entry>& History() const { return history_; }
+    // One line per message: "HH:MM:SS  text".
+    QStringList HistoryLines() const;
+    // Whether the line shows an elided text.
+    bool Elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Record(const QString& text);
+    std::vector<Entry> history_;
+};
+
+// View > Messages: the status messages of the session in a read-only, copyable list.
+class MessagesWindow : public QObject {
+    Q_OBJECT
+
+public:
+    MessagesWindow(QWidget* window, QMenuBar* menuBar, const StatusLine* statusLine);
+    QAction* Action() const { return action_; }
+    void Open();
+    // The window's list (nullptr before the first Open).
+    QPlainTextEdit* List() const { return list_; }
+
+private:
+    void Refresh();
+    QWidget* window_;
+    const StatusLine* statusLine_;
+    QAction* action_ = nullptr;
+    QDialog* dialog_ = nullptr;
+    QPlainTextEdit* list_ = nullptr;
+};
+
+} // namespace velkor::ui
