@@ -3,7 +3,9 @@
 #include "ui/CoreText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -113,7 +115,15 @@ std::optional<QByteArray> ReadSmallFile(const std::string& path, QString& why) {
 
 Configuration Configuration::Defaults(const QString& programFolder) {
     Configuration configuration;
-    QString folder = QDir::toNativeSeparators(programFolder);
+    // An installed program's folder (/usr/bin) is no place for pictures: the user's pictures
+    // folder takes over whenever the program's own cannot be written.
+    QString folder = programFolder;
+    if (!QFileInfo(programFolder).isDir() || !QFileInfo(programFolder).isWritable()) {
+        folder =
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/velkor24");
+        configuration.createImageDirectory = true;
+    }
+    folder = QDir::toNativeSeparators(folder);
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
     configuration.imageDirectory = folder;
@@ -146,9 +156,10 @@ void Configuration::ApplyLine(const QString& line) {
         return;
     const QString key = TrimBlanks(line.left(equals));
     const QString value = TrimBlanks(line.mid(equals + 1));
-    if (key.compare("IMAGE_PATH", Qt::CaseInsensitive) == 0)
+    if (key.compare("IMAGE_PATH", Qt::CaseInsensitive) == 0) {
         imageDirectory = value;
-    else if (key.compare("SCREENSHOT", Qt::CaseInsensitive) == 0)
+        createImageDirectory = false; // the user's folder is taken as it stands
+    } else if (key.compare("SCREENSHOT", Qt::CaseInsensitive) == 0)
         screenshotShown = value.compare("YES", Qt::CaseInsensitive) == 0;
 }
 

@@ -12,13 +12,15 @@ public:
     // A larger file is no configuration of this program and is not read.
     static constexpr long long kMaxFileSize = 64 * 1024;
 
-    QString imageDirectory;      // put in front of a snapshot's file name as it stands
-    bool screenshotShown = true; // the snapshot button "S"
+    QString imageDirectory;            // put in front of a snapshot's file name as it stands
+    bool createImageDirectory = false; // the pictures folder that stands in for the program's
+    bool screenshotShown = true;       // the snapshot button "S"
     // Why conf.ini was not read, for the status line ("conf.ini ignored: ..."); empty when it
     // was read or there is none.
     QString ignoredBecause;
 
-    // The defaults for a program in programFolder: snapshots beside the program, button shown.
+    // The defaults for a program in programFolder: snapshots beside the program while its
+    // folder can be written, else in the user's pictures folder under velkor24/; button shown.
     static Configuration Defaults(const QString& programFolder);
 
     // Reads programFolder/conf.ini over the defaults. Never fails: a missing or unreadable

@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -198,6 +199,7 @@ void MainWindow::WireEvents() {
 void MainWindow::ApplyConfiguration(const QString& programFolder) {
     const Configuration configuration = Configuration::ReadConfiguration(programFolder);
     imageDirectory_ = configuration.imageDirectory;
+    createImageDirectory_ = configuration.createImageDirectory;
     if (!configuration.screenshotShown)
         bottomBar_->SnapshotButton()->hide();
     // A conf.ini that was not read says why at start-up.
@@ -250,8 +252,11 @@ void MainWindow::WriteCsvTable() {
 }
 
 void MainWindow::TakeSnapshot() {
-    snapshot_->TakeSnapshot({clientArea_, QRect(), Check1(), Command1()}, PathBytes(imageDirectory_),
-                            CurrentInputPath(), [this](const QString& text) { StatusLine()->setText(text); });
+    if (createImageDirectory_)
+        QDir().mkpath(imageDirectory_);
+    snapshot_->TakeSnapshot(
+        {clientArea_, QRect(), Check1(), Command1()}, PathBytes(imageDirectory_), CurrentInputPath(),
+        [this](const QString& text) { StatusLine()->setText(text); }, openCommand_->ChosenPaths());
 }
 
 void MainWindow::ShowInfo() {

@@ -111,6 +111,7 @@ private:
     FrameDispatcher dispatcher_{store_};
     Services services_;
     QString imageDirectory_;
+    bool createImageDirectory_ = false; // the user's pictures folder, made when first needed
 
     QWidget* clientArea_ = nullptr;
     TelemetryTabs* tabs_ = nullptr;

@@ -1,10 +1,12 @@
 #include "ui/SnapshotCommand.h"
 
+#include "export/OutputIdentity.h"
 #include "export/OutputNames.h"
 #include "ui/CoreText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPixmap>
@@ -99,14 +101,21 @@ SnapshotCommand::SnapshotCommand(ProcessLauncher& launcher, MessagePresenter& me
     , converterProgram_(std::move(converterProgram)) {}
 
 void SnapshotCommand::TakeSnapshot(const SnapshotTargets& targets, const std::string& imageDirectory,
-                                   const std::string& currentInputPath, const StatusSink& showStatus) {
+                                   const std::string& currentInputPath, const StatusSink& showStatus,
+                                   const std::vector<std::string>& recordings) {
+    const std::string pictureName = SnapshotPictureName(imageDirectory, currentInputPath);
+    const std::string converted = ConvertedPictureName(pictureName);
+    if (const auto clash =
+            FindOutputClash(recordings, {{pictureName, "picture"}, {converted, "converted picture"}})) {
+        showStatus(PathText(*clash + "; nothing was written"));
+        return;
+    }
     HiddenWhileCopying hidden(targets.check1, targets.command1);
     // Only repaints run here: a click queued meanwhile must not start another command
     // halfway through this one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QImage picture = CopyClientArea(targets);
 
-    const std::string pictureName = SnapshotPictureName(imageDirectory, currentInputPath);
     const QString pictureText = PathText(pictureName);
     if (const auto reason = SaveBmp(picture, pictureText)) {
         showStatus(QStringLiteral("cannot write %1: %2").arg(pictureText, *reason));
@@ -118,12 +127,27 @@ void SnapshotCommand::TakeSnapshot(const SnapshotTargets& targets, const std::st
     QStringList arguments;
     for (const std::string& argument : ConverterArguments(pictureName))
         arguments << PathText(argument);
-    if (!launcher_.StartDetached(converterProgram_, arguments)) {
+    const QString convertedText = PathText(converted);
+    const QString program = converterProgram_;
+    const auto ended = [showStatus, convertedText, program](int exitCode, bool crashed) {
+        showStatus(ConverterOutcome(program, convertedText, exitCode, crashed));
+    };
+    if (!launcher_.Start(converterProgram_, arguments, ended))
         messages_.ShowMessage(QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
                               QMessageBox::Information);
-        return;
-    }
-    showStatus(PathText(ConvertedPictureName(pictureName)) + QStringLiteral(" converted and saved"));
+}
+
+QString ConverterOutcome(const QString& program, const QString& converted, int exitCode, bool crashed) {
+    if (crashed)
+        return QStringLiteral("%1 stopped before it finished; %2 was not made").arg(program, converted);
+    if (exitCode != 0)
+        return QStringLiteral("%1 ended with exit code %2; %3 was not made")
+            .arg(program)
+            .arg(exitCode)
+            .arg(converted);
+    if (!QFileInfo::exists(converted))
+        return QStringLiteral("%1 ended, but %2 is missing").arg(program, converted);
+    return converted + QStringLiteral(" converted and saved");
 }
 
 } // namespace velkor::ui

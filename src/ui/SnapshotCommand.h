@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -37,14 +38,21 @@ public:
                     QString converterProgram = QString::fromLatin1(kConverterProgram));
 
     // Every status text goes to showStatus as it happens, so the status line ends with the
-    // last one. The two controls are visible again when this returns, whatever happened.
+    // last one; the converter's outcome comes once it has ended. The two controls are visible
+    // again when this returns, whatever happened. A picture name that is one of recordings
+    // (a recording named "pass.bmp") is refused and nothing is written.
     void TakeSnapshot(const SnapshotTargets& targets, const std::string& imageDirectory,
-                      const std::string& currentInputPath, const StatusSink& showStatus);
+                      const std::string& currentInputPath, const StatusSink& showStatus,
+                      const std::vector<std::string>& recordings = {});
 
 private:
     ProcessLauncher& launcher_;
     MessagePresenter& messages_;
     QString converterProgram_;
 };
+
+// The status text for the converter's end: "<png> converted and saved" only when it ended
+// well and the PNG is there, else what went wrong.
+QString ConverterOutcome(const QString& program, const QString& converted, int exitCode, bool crashed);
 
 } // namespace velkor::ui

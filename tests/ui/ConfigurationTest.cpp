@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -135,8 +137,24 @@ private slots:
     }
 
     void theProgramFolderGetsOneSeparator() {
-        QCOMPARE(Configuration::Defaults("/opt/velkor").imageDirectory, QString("/opt/velkor/"));
-        QCOMPARE(Configuration::Defaults("/").imageDirectory, QString("/"));
+        QTemporaryDir program;
+        QCOMPARE(Configuration::Defaults(program.path()).imageDirectory, program.path() + "/");
+        QCOMPARE(Configuration::Defaults(program.path() + "/").imageDirectory, program.path() + "/");
+        QVERIFY(!Configuration::Defaults(program.path()).createImageDirectory);
+    }
+
+    // An installed program's folder that cannot be written (here: one that is not there)
+    // sends the pictures to the user's pictures folder, made when first needed; IMAGE_PATH
+    // still wins.
+    void anUnwritableProgramFolderSendsPicturesToThePicturesFolder() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        Configuration configuration = Configuration::Defaults("/no/such/velkor/folder");
+        QCOMPARE(configuration.imageDirectory, pictures + "/velkor24/");
+        QVERIFY(configuration.createImageDirectory);
+        configuration.ApplyLine("IMAGE_PATH = /srv/shots/");
+        QCOMPARE(configuration.imageDirectory, QString("/srv/shots/"));
+        QVERIFY(!configuration.createImageDirectory);
     }
 };
 

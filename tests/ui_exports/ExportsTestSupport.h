@@ -2,6 +2,8 @@
 
 #include "ui/ProcessLauncher.h"
 
+#include <QFile>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,13 +18,25 @@ namespace velkor::ui::testing {
 // Records what the snapshot asks to start instead of starting it.
 class RecordingLauncher : public ProcessLauncher {
 public:
-    bool StartDetached(const QString& program, const QStringList& arguments) override {
+    bool Start(const QString& program, const QStringList& arguments, Finished finished) override {
         programs << program;
         lastArguments = arguments;
+        lastFinished = std::move(finished);
         return true;
+    }
+    // Ends the last program started, as the converter would: writing its PNG when it succeeds.
+    void Finish(int exitCode, const QString& output = {}) {
+        if (exitCode == 0 && !output.isEmpty()) {
+            QFile png(output);
+            if (png.open(QIODevice::WriteOnly))
+                png.write("png");
+        }
+        if (lastFinished)
+            lastFinished(exitCode, false);
     }
     QStringList programs;
     QStringList lastArguments;
+    Finished lastFinished;
 };
 
 // A file's bytes, or "<missing>" when it cannot be read.

@@ -384,6 +384,7 @@ private slots:
 
         QTest::mouseClick(window->Command1(), Qt::LeftButton);
         const QString picturePath = folder.Path(picture);
+        window.launcher->Finish(0, folder.Path(converted));
         QCOMPARE(window.Status(), folder.Path(converted) + " converted and saved");
         QCOMPARE(window.launcher->programs, QStringList{"nconvert"});
         QCOMPARE(window.launcher->lastArguments,

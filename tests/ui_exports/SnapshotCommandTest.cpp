@@ -93,6 +93,9 @@ private slots:
     void missingConverterIsReportedAndThePictureStays();
     void unwritablePictureIsReportedAndNothingStarts();
     void buttonHiddenByTheConfigurationStaysHidden();
+    void converterOutcomeIsToldOnlyOnceItEnded_data();
+    void converterOutcomeIsToldOnlyOnceItEnded();
+    void pictureThatIsARecordingIsRefused();
     void aPictureNameStartingWithADashIsNoConverterOption();
 };
 
@@ -164,6 +167,8 @@ void SnapshotCommandTest::pictureNameStatusAndConverterArguments() {
     SnapshotCommand command(launcher, presenter);
     command.TakeSnapshot(window.Targets(), Std(root.filePath(imageFolder)), Std(recording),
                          [&statuses](const QString& status) { statuses << status; });
+    QCOMPARE(statuses, QStringList{picturePath + " saved"}); // the converter has not ended yet
+    launcher.Finish(0, root.filePath(converted));
 
     QCOMPARE(statuses,
              QStringList({picturePath + " saved", root.filePath(converted) + " converted and saved"}));
@@ -227,6 +232,61 @@ void SnapshotCommandTest::buttonHiddenByTheConfigurationStaysHidden() {
     QVERIFY(window.command1->isHidden());
 }
 
+void SnapshotCommandTest::converterOutcomeIsToldOnlyOnceItEnded_data() {
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("crashed");
+    QTest::addColumn<bool>("pngMade");
+    QTest::addColumn<QString>("status"); // %1 stands for the PNG's path
+
+    // clang-format off
+    QTest::newRow("ended well")         << 0 << false << true  << "%1 converted and saved";
+    QTest::newRow("ended well, no png") << 0 << false << false << "nconvert ended, but %1 is missing";
+    QTest::newRow("exit code 3")        << 3 << false << false << "nconvert ended with exit code 3; %1 was not made";
+    QTest::newRow("crashed")            << 0 << true  << false << "nconvert stopped before it finished; %1 was not made";
+    // clang-format on
+}
+
+void SnapshotCommandTest::converterOutcomeIsToldOnlyOnceItEnded() {
+    QFETCH(int, exitCode);
+    QFETCH(bool, crashed);
+    QFETCH(bool, pngMade);
+    QFETCH(QString, status);
+
+    QTemporaryDir root;
+    const QString png = root.filePath(QStringLiteral("pass1.png"));
+    if (pngMade) {
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(velkor::ui::ConverterOutcome(QStringLiteral("nconvert"), png, exitCode, crashed),
+             status.arg(png));
+}
+
+// A recording that happens to be named like the picture is never overwritten.
+void SnapshotCommandTest::pictureThatIsARecordingIsRefused() {
+    SnapshotWindow window;
+    QTemporaryDir root;
+    const QString recording = root.filePath(QStringLiteral("pass1.bmp"));
+    {
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xC0\x00\xC0");
+    }
+    RecordingLauncher launcher;
+    RecordingPresenter presenter;
+    QStringList statuses;
+    SnapshotCommand command(launcher, presenter);
+    command.TakeSnapshot(window.Targets(), Std(root.path() + '/'), Std(recording),
+                         [&statuses](const QString& status) { statuses << status; }, {Std(recording)});
+
+    QCOMPARE(
+        statuses,
+        QStringList{
+            QStringLiteral("output %1 (picture) is the recording %1; nothing was written").arg(recording)});
+    QCOMPARE(Contents(recording), QByteArray("\xC0\x00\xC0"));
+    QVERIFY(launcher.programs.isEmpty());
+}
+
 void SnapshotCommandTest::aPictureNameStartingWithADashIsNoConverterOption() {
     SnapshotWindow window;
     QTemporaryDir root;
@@ -239,6 +299,7 @@ void SnapshotCommandTest::aPictureNameStartingWithADashIsNoConverterOption() {
     // An empty picture folder: the picture goes to the working folder under the recording's name.
     command.TakeSnapshot(window.Targets(), "", "/data/rec/-rf.kss",
                          [&statuses](const QString& status) { statuses << status; });
+    launcher.Finish(0, QStringLiteral("-rf.png"));
     QVERIFY(QDir::setCurrent(previous));
 
     QCOMPARE(statuses, QStringList({"-rf.bmp saved", "-rf.png converted and saved"}));
