@@ -14,6 +14,8 @@ LiveCommand::LiveCommand(FrameDispatcher& dispatcher, ConnectionPicker& picker, 
     , clock_(clock) {
     redraw_.setSingleShot(true);
     connect(&redraw_, &QTimer::timeout, this, &LiveCommand::Refresh);
+    noteTimer_.setSingleShot(true);
+    connect(&noteTimer_, &QTimer::timeout, this, &LiveCommand::ShowStatus);
 }
 
 LiveCommand::~LiveCommand() {
@@ -37,7 +39,7 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     Disconnect();
     if (hooks_.prepare)
         hooks_.prepare();
-    notes_.clear();
+    noteTimer_.stop();
     endpointText_ = QString::fromStdString(choice.endpoint.Text());
     session_ = std::make_unique<LiveSession>(dispatcher_, clock_);
     session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
@@ -68,6 +70,8 @@ void LiveCommand::Disconnect() {
 
 void LiveCommand::StatusChanged(LiveState state, const QString& text) {
     status_ = text;
+    if (state != LiveState::Connected)
+        noteTimer_.stop(); // a lost connection matters more
     if (hooks_.showLiveSuffix)
         hooks_.showLiveSuffix(state == LiveState::Connected ? QStringLiteral(" \u2014 live: ") + endpointText_
                                                             : QString());
@@ -78,13 +82,14 @@ void LiveCommand::StatusChanged(LiveState state, const QString& text) {
 }
 
 void LiveCommand::AddNote(const QString& note) {
-    notes_.append(note);
+    note_ = note;
+    noteTimer_.start(kNoteTime);
     ShowStatus();
 }
 
 void LiveCommand::ShowStatus() {
     if (hooks_.showStatus)
-        hooks_.showStatus(notes_.isEmpty() ? status_ : status_ + "; " + notes_.join("; "));
+        hooks_.showStatus(noteTimer_.isActive() ? note_ : status_);
 }
 
 void LiveCommand::ScheduleRefresh() {

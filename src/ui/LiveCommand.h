@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -19,13 +18,16 @@ namespace velkor::ui {
 // The Live menu: "Connect to TNC..." resets the view as the open command does, then
 // receives beacons from a modem into the window's tables, recording them into the chosen
 // folder; "Disconnect" ends it. Redraws are coalesced, at most one per kRedrawInterval,
-// however fast the frames come. The status line shows the session's status, followed by
-// what the user must know: a table that rolls, a recording that fails.
+// however fast the frames come. The status line shows the session's status; what the user
+// must know besides (a table that rolls, a recording that fails) takes its place for a while.
 class LiveCommand : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds kRedrawInterval{50};
+    // How long a note (a table that rolls, a recording that fails) holds the status line
+    // before the status comes back: both do not fit in it.
+    static constexpr std::chrono::milliseconds kNoteTime{4000};
 
     // What the command asks of the window.
     struct Hooks {
@@ -68,7 +70,8 @@ private:
     std::unique_ptr<LiveSession> session_;
     QString endpointText_;
     QString status_;
-    QStringList notes_;
+    QString note_;
+    QTimer noteTimer_; // runs while the note shows
     QTimer redraw_;
     QElapsedTimer sinceRefresh_;
 };

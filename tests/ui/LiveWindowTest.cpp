@@ -100,9 +100,13 @@ private slots:
         Connect();
         Send(*client_, Repeat(Kind0Frame(9), 1005));
         QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#1000 / 1000"), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1005 beacons"), kWaitMs);
-        const QString text = (*window_)->StatusLine()->text();
-        QCOMPARE(text.count(LiveCommand::TableFullText(RecordKind::Kind0)), 1);
+        QTRY_COMPARE_WITH_TIMEOUT((*window_)->StatusLine()->text(),
+                                  LiveCommand::TableFullText(RecordKind::Kind0), kWaitMs);
+        // The note holds the line for a while, then the status comes back.
+        const int noteMs = static_cast<int>(LiveCommand::kNoteTime.count());
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1005 beacons"), noteMs + kWaitMs);
+        Send(*client_, Kind0Frame(10));
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1006 beacons"), kWaitMs);
     }
 
     void disconnectEndsLiveMode() {
