@@ -1,7 +1,8 @@
 // The window in live mode, offscreen, fed by a KISS server on 127.0.0.1 in the same process:
 // a burst of 1000 beacons (the longest stall of the event loop, and how long after the last
 // beacon the view caught up), and one beacon at a time (from sending it to the redraw
-// painted).
+// painted). The recording goes to the disk's temporary folder (/tmp), or with the argument 1
+// to memory (/dev/shm): the recording syncs every frame to the disk on the window's thread.
 #include "SynthRecording.h"
 #include "ui/DebugListingView.h"
 #include "ui/LiveCommand.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,7 +26,9 @@ namespace {
 
 // A shown window connected to a server of its own.
 struct LiveRig {
-    LiveRig() {
+    explicit LiveRig(bool inMemory)
+        : folder(inMemory ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX")
+                          : QDir::tempPath() + "/velkor-bench-XXXXXX") {
         server.listen(QHostAddress::LocalHost, 0);
         window->show();
         QApplication::processEvents();
@@ -76,7 +80,7 @@ double RunUntil(Done done, double* doneAtMs = nullptr) {
 }
 
 void BM_LiveBurst1000(benchmark::State& state) {
-    LiveRig rig;
+    LiveRig rig(state.range(0) == 1);
     velkor::synth::Bytes burst;
     for (int i = 0; i < 1000; ++i) {
         const velkor::synth::Bytes beacon = Beacon(static_cast<std::uint64_t>(i));
@@ -101,7 +105,7 @@ void BM_LiveBurst1000(benchmark::State& state) {
 }
 
 void BM_LiveOneBeacon(benchmark::State& state) {
-    LiveRig rig;
+    LiveRig rig(state.range(0) == 1);
     std::uint64_t value = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -120,5 +124,5 @@ void BM_LiveOneBeacon(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LiveBurst1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_LiveOneBeacon)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_LiveBurst1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LiveOneBeacon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
