@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
 
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar.size(), 4);
         QCOMPARE(bar[0]->text(), QString("File"));
         QCOMPARE(bar[0]->menu()->objectName(), QString("MnuFile"));
         QCOMPARE(bar[1]->text(), QString("TLM File"));
@@ -178,6 +178,11 @@ private slots:
         QCOMPARE(bar[2]->text(), QString("Info"));
         QCOMPARE(bar[2]->objectName(), QString("MnuInfo"));
         QVERIFY(!bar[2]->menu());
+        QCOMPARE(bar[3]->text(), QString("Live"));
+        QCOMPARE(bar[3]->menu()->objectName(), QString("MnuLive"));
+        QCOMPARE(bar[3]->menu()->actions(), (QList<QAction*>{window.LiveConnect(), window.LiveDisconnect()}));
+        QCOMPARE(window.LiveConnect()->text(), QString("Connect to TNC..."));
+        QCOMPARE(window.LiveDisconnect()->text(), QString("Disconnect"));
 
         const QList<QAction*> file = bar[0]->menu()->actions();
         QCOMPARE(file.size(), 2);
