@@ -7,9 +7,11 @@
 #include "ui/Configuration.h"
 #include "ui/CoreText.h"
 #include "ui/DebugListingView.h"
+#include "ui/DialogConnectionPicker.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
 #include "ui/InfoWindow.h"
+#include "ui/LiveCommand.h"
 #include "ui/OpenCommand.h"
 #include "ui/ProgramIcon.h"
 #include "ui/RecordNavigation.h"
@@ -76,6 +78,8 @@ MainWindow::MainWindow(Services services)
         services_.launcher = std::make_unique<QtProcessLauncher>();
     if (services_.converterProgram.isEmpty())
         services_.converterProgram = QString::fromLatin1(SnapshotCommand::kConverterProgram);
+    if (!services_.connectionPicker)
+        services_.connectionPicker = std::make_unique<DialogConnectionPicker>(this);
 
     BuildMenus();
     BuildClientArea();
@@ -112,6 +116,13 @@ void MainWindow::BuildMenus() {
 
     mnuInfo_ = menuBar()->addAction("Info");
     mnuInfo_->setObjectName("MnuInfo");
+
+    QMenu* live = menuBar()->addMenu("Live");
+    live->setObjectName("MnuLive");
+    liveConnect_ = live->addAction("Connect to TNC...");
+    liveConnect_->setObjectName("LiveConnect");
+    liveDisconnect_ = live->addAction("Disconnect");
+    liveDisconnect_->setObjectName("LiveDisconnect");
 }
 
 void MainWindow::BuildClientArea() {
@@ -155,6 +166,7 @@ void MainWindow::BuildCommands() {
         store_, RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
     OpenCommand::Hooks hooks;
     hooks.prepare = [this] {
+        liveCommand_->Disconnect(); // a load ends live reception
         grid_->InitChannelCaptions();
         grid_->ClearValues();
     };
@@ -172,6 +184,25 @@ void MainWindow::BuildCommands() {
                                        *recordView_, bottomBar_->RecordScrollBar(), chartFrame_->Chart(),
                                        [this](const QString& text) { StatusLine()->setText(text); });
     messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
+    BuildLive();
+}
+
+void MainWindow::BuildLive() {
+    LiveCommand::Hooks hooks;
+    hooks.prepare = [this] {
+        openCommand_->Prepare();
+    };
+    hooks.showStatus = [this](const QString& text) {
+        StatusLine()->setText(text);
+    };
+    hooks.refresh = [this] {
+        listing_->ShowNewLines();
+        recordView_->FollowNewRecords();
+    };
+    hooks.showLiveSuffix = [this](const QString& suffix) {
+        setWindowTitle(kCaption + suffix);
+    };
+    liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks));
 }
 
 void MainWindow::WireEvents() {
@@ -185,6 +216,8 @@ void MainWindow::WireEvents() {
     connect(writeTlmFile_, &QAction::triggered, this, &MainWindow::WriteTlmReport);
     connect(writeCsvFile_, &QAction::triggered, this, &MainWindow::WriteCsvTable);
     connect(mnuInfo_, &QAction::triggered, this, &MainWindow::ShowInfo);
+    connect(liveConnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Connect);
+    connect(liveDisconnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Disconnect);
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
 
     setAcceptDrops(true);

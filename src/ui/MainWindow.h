@@ -2,6 +2,7 @@
 
 #include "intake/FrameDispatcher.h"
 #include "model/TelemetryStore.h"
+#include "ui/ConnectionPicker.h"
 #include "ui/MessagePresenter.h"
 #include "ui/ProcessLauncher.h"
 #include "ui/RecordingPicker.h"
@@ -30,6 +31,7 @@ class ChannelGrid;
 class ChartFrame;
 class DebugListingView;
 class MessagesWindow;
+class LiveCommand;
 class OpenCommand;
 class RecordNavigation;
 class RecordView;
@@ -48,11 +50,12 @@ public:
 
     // What the window uses of the world; every empty entry takes the real thing.
     struct Services {
-        QString programFolder;                      // where conf.ini is looked for
-        std::unique_ptr<RecordingPicker> picker;    // the open command's file dialog
-        std::unique_ptr<MessagePresenter> messages; // message boxes
-        std::unique_ptr<ProcessLauncher> launcher;  // starts the picture converter
-        QString converterProgram;                   // the converter's name, "nconvert"
+        QString programFolder;                              // where conf.ini is looked for
+        std::unique_ptr<RecordingPicker> picker;            // the open command's file dialog
+        std::unique_ptr<MessagePresenter> messages;         // message boxes
+        std::unique_ptr<ProcessLauncher> launcher;          // starts the picture converter
+        QString converterProgram;                           // the converter's name, "nconvert"
+        std::unique_ptr<ConnectionPicker> connectionPicker; // the Live menu's connect dialog
     };
 
     explicit MainWindow(Services services = {});
@@ -82,10 +85,13 @@ public:
     QAction* WriteCSVFile() const { return writeCsvFile_; }
     QAction* WriteTLMFile() const { return writeTlmFile_; }
     QAction* MnuInfo() const { return mnuInfo_; }
+    QAction* LiveConnect() const { return liveConnect_; }
+    QAction* LiveDisconnect() const { return liveDisconnect_; }
 
     // For the tests and the benchmark.
     RecordView& View() const { return *recordView_; }
     OpenCommand& Opener() const { return *openCommand_; }
+    LiveCommand& Live() const { return *liveCommand_; }
     ChannelChart* Chart() const;
     DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
@@ -106,6 +112,7 @@ private:
     void ApplyConfiguration(const QString& programFolder);
     void SizeCanvas();
     void AfterFile(const LoadResult& result);
+    void BuildLive();
 
     TelemetryStore store_;
     FrameDispatcher dispatcher_{store_};
@@ -129,12 +136,15 @@ private:
     QAction* writeCsvFile_ = nullptr;
     QAction* writeTlmFile_ = nullptr;
     QAction* mnuInfo_ = nullptr;
+    QAction* liveConnect_ = nullptr;
+    QAction* liveDisconnect_ = nullptr;
 
     std::unique_ptr<RecordView> recordView_;
     std::unique_ptr<OpenCommand> openCommand_;
     std::unique_ptr<SnapshotCommand> snapshot_;
     RecordNavigation* navigation_ = nullptr;
     MessagesWindow* messagesWindow_ = nullptr;
+    std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
     bool centred_ = false;
 };
 

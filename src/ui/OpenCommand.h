@@ -51,6 +51,9 @@ public:
                 MessagePresenter& messages, QListWidget* chosenList, QWidget* window, Hooks hooks);
     ~OpenCommand();
 
+    // The reset before a load: captions again, value boxes empty, tables emptied. Live
+    // reception starts with it too.
+    void Prepare();
     // The menu command: the dialog, then the load.
     void OpenRecordings();
     // Recordings named on the command line or dropped onto the window: as if chosen in the
@@ -73,7 +76,6 @@ public:
     static QString CancelledText(const LoadResult& result, std::uint64_t size, std::size_t filesNotLoaded);
 
 private:
-    void Prepare();
     void SetChosen(std::vector<std::string> paths);
     void LoadChosen();
 

@@ -123,6 +123,19 @@ void RecordView::AfterFile() {
     HScroll1_Change();
 }
 
+void RecordView::FollowNewRecords() {
+    QScrollBar* bar = controls_.bottomBar->RecordScrollBar();
+    {
+        // One redraw below, not one per change of the bar.
+        const QSignalBlocker quiet(bar);
+        const bool onLast = RecordOnView() == bar->maximum();
+        bar->setMaximum(std::max(1, store_.TableOfChannel(selectedChannel_).Count()));
+        if (onLast)
+            bar->setValue(bar->maximum());
+    }
+    SelectChannel(selectedChannel_);
+}
+
 void RecordView::Check1_Click() {
     DrawChart();
 }

@@ -43,6 +43,9 @@ public:
     void ScrollTo(int n);
     // After every loaded recording: channel 5 selected, the record on view shown.
     void AfterFile();
+    // After live records arrived: the selected channel stays; the range, the values and the
+    // chart follow the newest record when the last one was on view, else stay put.
+    void FollowNewRecords();
     // A click on Check1: the selected channel's chart again, as bars or as a line.
     void Check1_Click();
 

@@ -169,8 +169,9 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
 
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(bar.size(), 4); // the View menu comes last
-        QCOMPARE(bar[3]->text(), QString("View"));
+        QCOMPARE(bar.size(), 5); // Live, then View, after the three menus of old
+        QCOMPARE(bar[3]->text(), QString("Live"));
+        QCOMPARE(bar[4]->text(), QString("View"));
         QCOMPARE(bar[0]->text(), QString("File"));
         QCOMPARE(bar[0]->menu()->objectName(), QString("MnuFile"));
         QCOMPARE(bar[1]->text(), QString("TLM File"));
@@ -179,6 +180,11 @@ private slots:
         QCOMPARE(bar[2]->text(), QString("Info"));
         QCOMPARE(bar[2]->objectName(), QString("MnuInfo"));
         QVERIFY(!bar[2]->menu());
+        QCOMPARE(bar[3]->text(), QString("Live"));
+        QCOMPARE(bar[3]->menu()->objectName(), QString("MnuLive"));
+        QCOMPARE(bar[3]->menu()->actions(), (QList<QAction*>{window.LiveConnect(), window.LiveDisconnect()}));
+        QCOMPARE(window.LiveConnect()->text(), QString("Connect to TNC..."));
+        QCOMPARE(window.LiveDisconnect()->text(), QString("Disconnect"));
 
         const QList<QAction*> file = bar[0]->menu()->actions();
         QCOMPARE(file.size(), 3);

@@ -1,0 +1,110 @@
+#include "ui/LiveCommand.h"
+
+#include "ui/CoreText.h"
+
+#include <algorithm>
+
+namespace velkor::ui {
+
+LiveCommand::LiveCommand(FrameDispatcher& dispatcher, ConnectionPicker& picker, Hooks hooks,
+                         const Clock& clock)
+    : dispatcher_(dispatcher)
+    , picker_(picker)
+    , hooks_(std::move(hooks))
+    , clock_(clock) {
+    redraw_.setSingleShot(true);
+    connect(&redraw_, &QTimer::timeout, this, &LiveCommand::Refresh);
+    noteTimer_.setSingleShot(true);
+    connect(&noteTimer_, &QTimer::timeout, this, &LiveCommand::ShowStatus);
+}
+
+LiveCommand::~LiveCommand() {
+    // The window is going: nothing is shown any more.
+    if (session_)
+        session_->disconnect(this);
+}
+
+QString LiveCommand::TableFullText(RecordKind kind) {
+    return QStringLiteral("kind-%1 table full: live view keeps the newest 1000 records; the recording keeps "
+                          "everything")
+        .arg(kind == RecordKind::Kind0 ? 0 : 1);
+}
+
+void LiveCommand::Connect() {
+    if (const std::optional<LiveChoice> choice = picker_.PickConnection())
+        ConnectTo(*choice);
+}
+
+void LiveCommand::ConnectTo(const LiveChoice& choice) {
+    Disconnect();
+    if (hooks_.prepare)
+        hooks_.prepare();
+    noteTimer_.stop();
+    endpointText_ = QString::fromStdString(choice.endpoint.Text());
+    session_ = std::make_unique<LiveSession>(dispatcher_, clock_);
+    session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
+    Wire();
+    Refresh(); // the emptied tables on view, the selected channel kept
+    session_->Start(choice.endpoint);
+}
+
+void LiveCommand::Wire() {
+    LiveSession* session = session_.get();
+    connect(session, &LiveSession::statusChanged, this, &LiveCommand::StatusChanged);
+    connect(session, &LiveSession::recordsArrived, this, &LiveCommand::ScheduleRefresh);
+    connect(session, &LiveSession::listingGrew, this, &LiveCommand::ScheduleRefresh);
+    connect(session, &LiveSession::tableRolling, this,
+            [this](RecordKind kind) { AddNote(TableFullText(kind)); });
+    connect(session, &LiveSession::recordingFailed, this, &LiveCommand::AddNote);
+}
+
+void LiveCommand::Disconnect() {
+    if (!session_)
+        return;
+    session_->Stop(); // tells "Disconnected"
+    session_->disconnect(this);
+    session_.reset();
+    redraw_.stop();
+    Refresh(); // what arrived last is on view
+}
+
+void LiveCommand::StatusChanged(LiveState state, const QString& text) {
+    status_ = text;
+    if (state != LiveState::Connected)
+        noteTimer_.stop(); // a lost connection matters more
+    if (hooks_.showLiveSuffix)
+        hooks_.showLiveSuffix(state == LiveState::Connected ? QStringLiteral(" \u2014 live: ") + endpointText_
+                                                            : QString());
+    // The counts of a connection change with every read: they wait for the next redraw.
+    if (state == LiveState::Connected && redraw_.isActive())
+        return;
+    ShowStatus();
+}
+
+void LiveCommand::AddNote(const QString& note) {
+    note_ = note;
+    noteTimer_.start(kNoteTime);
+    ShowStatus();
+}
+
+void LiveCommand::ShowStatus() {
+    if (hooks_.showStatus)
+        hooks_.showStatus(noteTimer_.isActive() ? note_ : status_);
+}
+
+void LiveCommand::ScheduleRefresh() {
+    if (redraw_.isActive())
+        return;
+    // At once after a quiet spell, else at kRedrawInterval after the last redraw.
+    const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kRedrawInterval.count();
+    redraw_.start(static_cast<int>(std::max<qint64>(0, kRedrawInterval.count() - since)));
+}
+
+void LiveCommand::Refresh() {
+    sinceRefresh_.restart();
+    if (hooks_.refresh)
+        hooks_.refresh();
+    ShowStatus();
+}
+
+} // namespace velkor::ui

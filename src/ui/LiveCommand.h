@@ -1,0 +1,79 @@
+#pragma once
+
+#include "intake/FrameDispatcher.h"
+#include "live/LiveSession.h"
+#include "ui/ConnectionPicker.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace velkor::ui {
+
+// The Live menu: "Connect to TNC..." resets the view as the open command does, then
+// receives beacons from a modem into the window's tables, recording them into the chosen
+// folder; "Disconnect" ends it. Redraws are coalesced, at most one per kRedrawInterval,
+// however fast the frames come. The status line shows the session's status; what the user
+// must know besides (a table that rolls, a recording that fails) takes its place for a while.
+class LiveCommand : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kRedrawInterval{50};
+    // How long a note (a table that rolls, a recording that fails) holds the status line
+    // before the status comes back: both do not fit in it.
+    static constexpr std::chrono::milliseconds kNoteTime{4000};
+
+    // What the command asks of the window.
+    struct Hooks {
+        std::function<void()> prepare;                      // the open command's reset
+        std::function<void(const QString&)> showStatus;     // the status line
+        std::function<void()> refresh;                      // listing and record view
+        std::function<void(const QString&)> showLiveSuffix; // the title's " — live: ..."
+    };
+
+    LiveCommand(FrameDispatcher& dispatcher, ConnectionPicker& picker, Hooks hooks,
+                const Clock& clock = SystemClock::Instance());
+    ~LiveCommand() override;
+
+    // The menu command: the dialog, then ConnectTo.
+    void Connect();
+    void ConnectTo(const LiveChoice& choice);
+    // Ends live reception, if it runs; what arrived stays on view.
+    void Disconnect();
+
+    bool IsLive() const { return session_ != nullptr; }
+    // The session while live; nullptr otherwise.
+    const LiveSession* Session() const { return session_.get(); }
+    // True while a redraw waits for its turn.
+    bool RedrawPending() const { return redraw_.isActive(); }
+
+    static QString TableFullText(RecordKind kind);
+
+private:
+    void Wire();
+    void StatusChanged(LiveState state, const QString& text);
+    void AddNote(const QString& note);
+    void ShowStatus();
+    void ScheduleRefresh();
+    void Refresh();
+
+    FrameDispatcher& dispatcher_;
+    ConnectionPicker& picker_;
+    Hooks hooks_;
+    const Clock& clock_;
+    std::unique_ptr<LiveSession> session_;
+    QString endpointText_;
+    QString status_;
+    QString note_;
+    QTimer noteTimer_; // runs while the note shows
+    QTimer redraw_;
+    QElapsedTimer sinceRefresh_;
+};
+
+} // namespace velkor::ui

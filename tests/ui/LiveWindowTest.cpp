@@ -1,0 +1,180 @@
+// The window in live mode: the Live menu against a scripted KISS server on 127.0.0.1, the
+// view following the newest record, status and title, disconnect, the open command ending
+// live reception, the recording, and the connect dialog.
+#include "UiTestSupport.h"
+#include "ui/LiveCommand.h"
+#include "ui/LiveConnectDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace velkor;
+using namespace velkor::ui;
+using namespace velkor::ui::testing;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+// Hands out the choice the test sets.
+class FakeConnectionPicker : public ConnectionPicker {
+public:
+    std::optional<LiveChoice> PickConnection() override { return choice; }
+    std::optional<LiveChoice> choice;
+};
+
+void Send(QTcpSocket& client, const synth::Bytes& bytes) {
+    client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    client.flush();
+}
+
+} // namespace
+
+class LiveWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SilencePlatformNoise(); }
+
+    void init() {
+        folder_ = std::make_unique<RecordingFolder>();
+        QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
+        MainWindow::Services services;
+        auto picker = std::make_unique<FakeConnectionPicker>();
+        picker->choice = LiveChoice{{"127.0.0.1", server_.serverPort()}, folder_->Path("live")};
+        services.connectionPicker = std::move(picker);
+        window_ = std::make_unique<TestWindow>(folder_->Folder(), std::move(services));
+        (*window_)->show();
+    }
+    void cleanup() {
+        window_.reset();
+        server_.close();
+        folder_.reset();
+    }
+
+    void connectingShowsArrivingRecordsAndRecordsThem() {
+        Connect();
+        QCOMPARE((*window_)->windowTitle(), QString(MainWindow::kCaption) + " \u2014 live: " + Where());
+        QVERIFY((*window_)->StatusLine()->text().startsWith("Connected to " + Where()));
+
+        Send(*client_, Concat({TimestampFrame("2026-12-13 10:20:30Z"), Kind0Frame(100), Kind0Frame(200),
+                               Kind0Frame(300)}));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#3 / 3"), kWaitMs);
+        QCOMPARE((*window_)->ValueBox(5)->text(), Value(5, 3));
+        QVERIFY(Value(5, 3) != Value(5, 2));
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains(": 3 frames, 3 beacons, last "),
+                                 kWaitMs);
+        QCOMPARE(ListingLines(*window_->window).size(), 3); // timestamps are not listed
+
+        const QStringList files = QDir(folder_->Path("live")).entryList({"velkor24-*.kss"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QFileInfo(QDir(folder_->Path("live")).filePath(files[0])).size() > 0);
+    }
+
+    void theViewFollowsOnlyFromTheLastRecord() {
+        Connect();
+        Send(*client_, Concat({Kind0Frame(1), Kind0Frame(2), Kind0Frame(3)}));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#3 / 3"), kWaitMs);
+
+        (*window_)->RecordScrollBar()->setValue(1); // the user looks back
+        Send(*client_, Concat({Kind0Frame(4), Kind0Frame(5)}));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#1 / 5"), kWaitMs);
+        QCOMPARE((*window_)->ValueBox(5)->text(), Value(5, 1));
+        QCOMPARE((*window_)->RecordScrollBar()->maximum(), 5);
+
+        (*window_)->RecordScrollBar()->setValue(5); // and comes back to the newest
+        Send(*client_, Kind0Frame(6));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#6 / 6"), kWaitMs);
+        QCOMPARE((*window_)->ValueBox(5)->text(), Value(5, 6));
+    }
+
+    void aFullTableRollsAndSaysSoOnce() {
+        Connect();
+        Send(*client_, Repeat(Kind0Frame(9), 1005));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#1000 / 1000"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT((*window_)->StatusLine()->text(),
+                                  LiveCommand::TableFullText(RecordKind::Kind0), kWaitMs);
+        // The note holds the line for a while, then the status comes back.
+        const int noteMs = static_cast<int>(LiveCommand::kNoteTime.count());
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1005 beacons"), noteMs + kWaitMs);
+        Send(*client_, Kind0Frame(10));
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1006 beacons"), kWaitMs);
+    }
+
+    void disconnectEndsLiveMode() {
+        Connect();
+        (*window_)->LiveDisconnect()->trigger();
+        QVERIFY(!(*window_)->Live().IsLive());
+        QCOMPARE((*window_)->StatusLine()->text(), QString("Disconnected"));
+        QCOMPARE((*window_)->windowTitle(), QString(MainWindow::kCaption));
+        QTRY_VERIFY_WITH_TIMEOUT(client_->state() == QAbstractSocket::UnconnectedState, kWaitMs);
+    }
+
+    void theOpenCommandEndsLiveMode() {
+        Connect();
+        Send(*client_, Concat({Kind0Frame(1), Kind0Frame(2)}));
+        QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#2 / 2"), kWaitMs);
+        window_->Open({folder_->Synth("pass.kss", 25, 7)});
+        QVERIFY(!(*window_)->Live().IsLive());
+        QCOMPARE((*window_)->Store().Kind0Records.Count(), 25);
+        QCOMPARE((*window_)->windowTitle(), QString(MainWindow::kCaption));
+        QVERIFY((*window_)->StatusLine()->text().endsWith("pass.kss"));
+    }
+
+    void theDialogChecksAndRemembers() {
+        const QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        LiveConnectDialog dialog;
+        QVERIFY(LiveConnectDialog::DefaultFolder().endsWith("/velkor24/"));
+        QCOMPARE(dialog.FolderBox()->text(), LiveConnectDialog::DefaultFolder());
+        QCOMPARE(dialog.PortBox()->currentText(), QString("8001 (Dire Wolf)"));
+        QCOMPARE(dialog.PortBox()->count(), 3);
+
+        dialog.PortBox()->setEditText("70000");
+        QVERIFY(!dialog.CanAccept());
+        QVERIFY(!dialog.ProblemLabel()->text().isEmpty());
+        dialog.PortBox()->setEditText("8105");
+        dialog.HostBox()->setText("bad host!");
+        QVERIFY(!dialog.CanAccept());
+        dialog.HostBox()->setText("::1");
+        dialog.FolderBox()->setText(folder_->Folder());
+        QVERIFY(dialog.CanAccept());
+        QCOMPARE(dialog.Choice()->endpoint, (Endpoint{"::1", 8105}));
+        dialog.Remember();
+
+        const LiveConnectDialog again;
+        QCOMPARE(again.HostBox()->text(), QString("::1"));
+        QCOMPARE(again.PortBox()->currentText(), QString("8105 (QtSoundModem)"));
+        QCOMPARE(again.FolderBox()->text(), folder_->Folder());
+    }
+
+private:
+    void Connect() {
+        (*window_)->LiveConnect()->trigger();
+        QVERIFY((*window_)->Live().IsLive());
+        QTRY_VERIFY_WITH_TIMEOUT(server_.hasPendingConnections(), kWaitMs);
+        client_ = server_.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT((*window_)->Live().Session()->State() == LiveState::Connected, kWaitMs);
+    }
+    QString Where() const { return "127.0.0.1:" + QString::number(server_.serverPort()); }
+    QString Counter() const { return (*window_)->findChild<QLineEdit*>("Text2")->text(); }
+    QString Value(int channel, int n) const {
+        return QString::fromStdString((*window_)->Store().ValueText(channel, n, '.'));
+    }
+
+    std::unique_ptr<RecordingFolder> folder_;
+    std::unique_ptr<TestWindow> window_;
+    QTcpServer server_;
+    QTcpSocket* client_ = nullptr;
+};
+
+QTEST_MAIN(LiveWindowTest)
+#include "LiveWindowTest.moc"
