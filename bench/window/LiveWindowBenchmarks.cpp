@@ -2,7 +2,8 @@
 // a burst of 1000 beacons (the longest stall of the event loop, and how long after the last
 // beacon the view caught up), and one beacon at a time (from sending it to the redraw
 // painted). The recording goes to the disk's temporary folder (/tmp), or with the argument 1
-// to memory (/dev/shm): the recording syncs every frame to the disk on the window's thread.
+// to memory (/dev/shm); each frame is written on the window's thread and flushed to the disk
+// on the recording's own.
 #include "SynthRecording.h"
 #include "ui/DebugListingView.h"
 #include "ui/LiveCommand.h"

@@ -81,9 +81,9 @@ std::string DailyRecording::Open(std::int64_t day, std::int64_t arrivalMs) {
     return {};
 }
 
-// One write(2) for the frame (more only if the system takes it in parts), then fdatasync. A
-// frame that could not be written whole is cut off again, so that the file never holds half
-// a frame for the next one to close.
+// One write(2) for the frame (more only if the system takes it in parts), then a flush to the
+// disk on the flusher's thread. A frame that could not be written whole is cut off again, so
+// that the file never holds half a frame for the next one to close.
 std::string DailyRecording::Write() {
     std::size_t done = 0;
     while (done < frame_.size()) {
@@ -99,9 +99,8 @@ std::string DailyRecording::Write() {
         done += static_cast<std::size_t>(wrote);
     }
     size_ += done;
-    if (::fdatasync(fd_) != 0)
-        return Failure(path_, "flush", errno);
-    return {};
+    flusher_.Request(fd_, path_);
+    return flusher_.TakeFailure();
 }
 
 void DailyRecording::Close() {
