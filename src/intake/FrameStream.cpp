@@ -1,5 +1,7 @@
 #include "intake/FrameStream.h"
 
+#include "decode/BeaconShape.h"
+
 #include <utility>
 
 namespace velkor {
@@ -34,7 +36,7 @@ bool FrameStream::Frame(ByteView body, std::uint64_t offset) {
         ++result_.kind1;
         break;
     case FrameOutcome::TableFull: {
-        const char* table = dispatcher_.Frame().Cell(6) == 0 ? "kind-0" : "kind-1";
+        const char* table = BeaconKindOf(body) == RecordKind::Kind0 ? "kind-0" : "kind-1";
         result_.tableFull = true;
         AddIssue(LoadIssue::Kind::TableFull, offset,
                  result_.path + ": the " + std::string(table) +

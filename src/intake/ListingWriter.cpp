@@ -1,5 +1,6 @@
 #include "intake/ListingWriter.h"
 
+#include "model/FrameBuffer.h"
 #include "model/ListingLine.h"
 
 namespace velkor {
@@ -11,10 +12,10 @@ ListingWriter::ListingWriter(std::function<void(std::string_view)> write)
 ListingWriter::~ListingWriter() = default;
 
 void ListingWriter::AddLine(ByteView body) {
+    // After a flush a block always has room for the longest line the dispatcher lists.
+    static_assert(ListingLineLength(FrameBuffer::kMaxBodyLength) <= kBlockSize);
     if (block_.size() - used_ < ListingLineLength(body.size()))
         Flush();
-    if (block_.size() < ListingLineLength(body.size()))
-        block_.resize(ListingLineLength(body.size()));
     used_ = static_cast<std::size_t>(FormatListingLine(body, block_.data() + used_) - block_.data());
 }
 
