@@ -6,6 +6,7 @@
 #include "archive/ArchivedBeacon.h"
 #include "archive/BeaconCursor.h"
 #include "archive/BeaconQuery.h"
+#include "archive/ChartSeries.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,8 @@ public:
 
     // The whole answer to a query at once, by columns: for a chart of a few channels.
     ArchiveResult<BeaconSeries> QuerySeries(const BeaconQuery& query);
+    // What a chart of one channel draws over a range: decimated to its pixel columns.
+    virtual ArchiveResult<ChartSeries> QueryChart(const ChartRequest& request);
 };
 
 } // namespace velkor
