@@ -25,6 +25,7 @@ TelemetryRecord* RecordTable::TakeNextSlot() {
     if (IsFull())
         return nullptr;
     ++count_;
+    ++generation_;
     return &slots_[IndexOf(count_)];
 }
 
@@ -33,12 +34,14 @@ void RecordTable::RollOldest() {
         return;
     start_ = start_ + 1 < kCapacity ? start_ + 1 : 0;
     --count_;
+    ++generation_;
 }
 
 void RecordTable::Reset() {
     start_ = 0;
     count_ = 0;
     countIsSet_ = true;
+    ++generation_;
 }
 
 } // namespace velkor

@@ -2,6 +2,7 @@
 
 #include "model/TelemetryRecord.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     bool CountIsSet() const { return countIsSet_; }
     std::string CountText() const;
     bool IsFull() const { return count_ == kCapacity; }
+    // Changes whenever a record comes or leaves or the table is reset: a view that drew the
+    // table can tell whether it must draw it again.
+    std::uint64_t Generation() const { return generation_; }
 
     // Slot n, whatever the count; nullptr for n outside 1..1000.
     const TelemetryRecord* Slot(int n) const;
@@ -49,6 +53,7 @@ private:
     int start_ = 0; // index in slots_ of slot 1
     int count_ = 0;
     bool countIsSet_ = true;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace velkor

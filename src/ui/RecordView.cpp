@@ -67,6 +67,7 @@ void RecordView::SelectChannel(int channel) {
 }
 
 void RecordView::DrawChart() {
+    chartGeneration_ = store_.TableOfChannel(selectedChannel_).Generation();
     ChannelChart* chart = controls_.chartFrame->Chart();
     chart->DrawChannelChart(store_, selectedChannel_, controls_.chartFrame->BarsCheckBox()->isChecked(),
                             DecimalSeparator());
@@ -133,7 +134,15 @@ void RecordView::FollowNewRecords() {
         if (onLast)
             bar->setValue(bar->maximum());
     }
-    SelectChannel(selectedChannel_);
+    const int n = RecordOnView();
+    ShowCounter(n);
+    ShowRecord(n);
+    // The chart is the costliest part of a live beacon: a beacon of the kind not charted
+    // leaves it as it is.
+    if (store_.TableOfChannel(selectedChannel_).Generation() != chartGeneration_)
+        DrawChart();
+    else
+        controls_.chartFrame->Chart()->MarkRecord(n);
 }
 
 void RecordView::Check1_Click() {

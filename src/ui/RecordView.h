@@ -2,6 +2,8 @@
 
 #include "model/TelemetryStore.h"
 
+#include <cstdint>
+
 class QLabel;
 
 namespace velkor::ui {
@@ -61,6 +63,7 @@ private:
     const TelemetryStore& store_;
     Controls controls_;
     int selectedChannel_ = 0;
+    std::uint64_t chartGeneration_ = 0; // of the selected channel's table when last charted
 };
 
 } // namespace velkor::ui

@@ -75,6 +75,28 @@ TEST(RecordTableRolling, ResetStartsTheNumberingAgain) {
     EXPECT_EQ(table.TakeNextSlot(), table.Slot(1));
 }
 
+// The chart is drawn again only when its table's generation moved: every change a view must
+// see moves it, a refused record does not.
+TEST(RecordTableRolling, GenerationMovesWithEveryChange) {
+    RecordTable table;
+    std::uint64_t seen = table.Generation();
+    const auto moved = [&] {
+        const bool changed = table.Generation() != seen;
+        seen = table.Generation();
+        return changed;
+    };
+    Fill(table, 1, 1000);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(table.TakeNextSlot(), nullptr);
+    EXPECT_FALSE(moved());
+    table.RollOldest(); // a full table turning stays at 999 records...
+    EXPECT_TRUE(moved());
+    table.TakeNextSlot(); // ...and back at 1000, different ones
+    EXPECT_TRUE(moved());
+    table.Reset();
+    EXPECT_TRUE(moved());
+}
+
 synth::Bytes Beacon(bool kind0, int value) {
     synth::Bytes body = kind0 ? synth::Kind0Body() : synth::Kind1Body();
     synth::PutLE(body, 8, 2, static_cast<std::uint64_t>(value)); // channel 0 or 36

@@ -2,6 +2,7 @@
 // view following the newest record, status and title, disconnect, the open command ending
 // live reception, the recording, and the connect dialog.
 #include "UiTestSupport.h"
+#include "ui/ChannelChart.h"
 #include "ui/LiveCommand.h"
 #include "ui/LiveConnectDialog.h"
 
@@ -89,11 +90,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#1 / 5"), kWaitMs);
         QCOMPARE((*window_)->ValueBox(5)->text(), Value(5, 1));
         QCOMPARE((*window_)->RecordScrollBar()->maximum(), 5);
+        QCOMPARE((*window_)->Chart()->RowCount(), 5); // the chart grows all the same
+        QCOMPARE((*window_)->Chart()->MarkedRecord(), 1);
 
         (*window_)->RecordScrollBar()->setValue(5); // and comes back to the newest
         Send(*client_, Kind0Frame(6));
         QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#6 / 6"), kWaitMs);
         QCOMPARE((*window_)->ValueBox(5)->text(), Value(5, 6));
+        QCOMPARE((*window_)->Chart()->RowCount(), 6);
+        QCOMPARE((*window_)->Chart()->MarkedRecord(), 6);
     }
 
     void aFullTableRollsAndSaysSoOnce() {
