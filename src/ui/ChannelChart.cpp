@@ -41,6 +41,9 @@ ChannelChart::ChannelChart(QWidget* parent)
     setBackground(WindowLook::WindowGrey());
     setNoAntialiasingOnDrag(true);
     setPlottingHint(QCP::phFastPolylines, true);
+    // A replot is painted with the window's next paint, together with the value boxes and
+    // the counter that change with it, rather than in a paint pass of its own.
+    setPlottingHint(QCP::phImmediateRefresh, false);
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     setLocale(locale);

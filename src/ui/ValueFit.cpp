@@ -60,6 +60,12 @@ QFont ValueFit::FittingFont(const QLineEdit* box, const QFont& base, const QStri
 }
 
 void ValueFit::Show(QLineEdit* box, const QString& text, const QString& unit) {
+    const QString trimmedUnit = unit.trimmed();
+    const QString tip = text.isEmpty() || trimmedUnit.isEmpty() ? text : text + ' ' + trimmedUnit;
+    // Setting the same text again repaints the box all the same: a live beacon changes
+    // the boxes of one kind only, and most values stay between beacons.
+    if (box->text() == text && box->toolTip() == tip)
+        return;
     const QFont base = box->parentWidget() ? box->parentWidget()->font() : QApplication::font();
     box->setText(text);
     const QFont wanted = FittingFont(box, base, text);
@@ -67,8 +73,6 @@ void ValueFit::Show(QLineEdit* box, const QString& text, const QString& unit) {
         box->setFont(wanted);
     // A number wider than its box would show its leading digits.
     box->setCursorPosition(0);
-    const QString trimmedUnit = unit.trimmed();
-    const QString tip = text.isEmpty() || trimmedUnit.isEmpty() ? text : text + ' ' + trimmedUnit;
     if (box->toolTip() != tip)
         box->setToolTip(tip);
 }
