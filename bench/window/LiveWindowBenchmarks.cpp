@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 using velkor::ui::MainWindow;
@@ -105,9 +106,18 @@ void BM_LiveBurst1000(benchmark::State& state) {
     state.counters["catch_up_ms"] = catchUp; // from the last beacon stored to the view redrawn
 }
 
+// CPU time of the calling thread, in milliseconds: what a beacon costs the window's thread,
+// whatever else the machine runs meanwhile.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void BM_LiveOneBeacon(benchmark::State& state) {
     LiveRig rig(state.range(0) == 1);
     std::uint64_t value = 0;
+    double uiThreadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // A quiet spell first: a beacon on its own is redrawn at once.
@@ -117,10 +127,14 @@ void BM_LiveOneBeacon(benchmark::State& state) {
             QApplication::processEvents();
         const std::uint64_t target = rig.Beacons() + 1;
         state.ResumeTiming();
+        const double started = ThreadCpuMs();
         rig.Send(Beacon(++value));
         RunUntil([&] { return rig.CaughtUp(target); });
         QApplication::processEvents(); // the paint
+        uiThreadMs += ThreadCpuMs() - started;
     }
+    state.counters["ui_thread_ms"] =
+        benchmark::Counter(uiThreadMs, benchmark::Counter::kAvgIterations); // per beacon
 }
 
 } // namespace
