@@ -66,34 +66,39 @@ ChartSeries SqliteChartQuery::Run() {
     std::int64_t around = 0; // the range's beacons, and those of its two edge buckets
     for (const Bucket& bucket : buckets)
         around += bucket.beacons;
-
-    ChartSeries chart;
     ColumnDecimator decimator(request_.from, request_.to, request_.columns);
-    if (around < kBeaconsPerColumnForBuckets * request_.columns) {
-        chart.beaconsInRange = ReadBeacons(request_.from, request_.to, decimator);
-    } else {
-        for (const Bucket& bucket : buckets) {
-            const bool whole = bucket.first.time >= request_.from && bucket.last.time < request_.to &&
-                               decimator.Column(bucket.first.time) == decimator.Column(bucket.last.time);
-            if (!whole) {
-                chart.beaconsInRange +=
-                    ReadBeacons(std::max(request_.from, ChartBucket::Start(bucket.number)),
-                                std::min(request_.to, ChartBucket::Start(bucket.number + 1)), decimator);
-                continue;
-            }
+    const std::int64_t inRange = around < kBeaconsPerColumnForBuckets * request_.columns
+                                     ? ReadBeacons(request_.from, request_.to, decimator)
+                                     : Decimate(buckets, decimator);
+    return Answer(decimator.Finish(), inRange);
+}
+
+std::int64_t SqliteChartQuery::Decimate(const std::vector<Bucket>& buckets, ColumnDecimator& decimator) {
+    std::int64_t inRange = 0;
+    for (const Bucket& bucket : buckets) {
+        const bool whole = bucket.first.time >= request_.from && bucket.last.time < request_.to &&
+                           decimator.Column(bucket.first.time) == decimator.Column(bucket.last.time);
+        if (whole) {
             decimator.AddRun(Unread(bucket.first, 0), Unread({bucket.low.id, 0}, bucket.low.value),
                              Unread({bucket.high.id, 0}, bucket.high.value), Unread(bucket.last, 0));
-            chart.beaconsInRange += bucket.beacons;
+            inRange += bucket.beacons;
+        } else {
+            inRange += ReadBeacons(std::max(request_.from, ChartBucket::Start(bucket.number)),
+                                   std::min(request_.to, ChartBucket::Start(bucket.number + 1)), decimator);
         }
     }
+    return inRange;
+}
 
-    std::vector<ChartPoint> kept = decimator.Finish();
+ChartSeries SqliteChartQuery::Answer(std::vector<ChartPoint> kept, std::int64_t inRange) {
     for (ChartPoint& point : kept) {
         if (!point.read)
             ReadBeacon(point);
     }
     std::sort(kept.begin(), kept.end(),
               [](const ChartPoint& a, const ChartPoint& b) { return a.mark < b.mark; });
+    ChartSeries chart;
+    chart.beaconsInRange = inRange;
     for (const ChartPoint& point : kept) {
         chart.times.push_back(point.mark.time);
         chart.values.push_back(point.value);

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace velkor {
 
@@ -46,6 +47,11 @@ private:
     };
 
     std::vector<Bucket> ReadBuckets();
+    // Lets each bucket inside one column stand in for its beacons, reads the others' beacons;
+    // gives the beacons in range.
+    std::int64_t Decimate(const std::vector<Bucket>& buckets, ColumnDecimator& decimator);
+    // The kept beacons in chart order, each read whole.
+    ChartSeries Answer(std::vector<ChartPoint> kept, std::int64_t inRange);
     // Every beacon of [from, to) into the decimator; gives how many.
     std::int64_t ReadBeacons(std::int64_t from, std::int64_t to, ColumnDecimator& decimator);
     void ReadBeacon(ChartPoint& point);
