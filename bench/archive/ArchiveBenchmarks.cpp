@@ -10,6 +10,7 @@
 #include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
 
+#include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -187,6 +188,27 @@ void BM_ExportOneChannelCsv(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecordings * kKind0PerRecording);
 }
 
+// The full archive as schema 1 left it (no chart buckets), opened for writing: the upgrade sums
+// up the buckets of all 1.1 M beacons.
+void BM_UpgradeFromSchemaOne(benchmark::State& state) {
+    const fs::path& full = FullArchive(state);
+    const fs::path path = Folder() / "schema1.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(full, path, fs::copy_options::overwrite_existing);
+        {
+            SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; PRAGMA user_version = 1");
+        }
+        state.ResumeTiming();
+        if (!OpenArchive(path, true)) {
+            state.SkipWithError("the upgrade failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBeacons);
+}
+
 // Channel 3 of the kind-0 beacons as the History window asks for it: first argument 0 is every
 // beacon's time, 1 a tenth of that in its middle (one zoom step), 1000 columns. Second
 // argument 1 reads every beacon of the range and decimates them instead (the interface's own
@@ -232,6 +254,7 @@ BENCHMARK(BM_ImportIntoEmptyArchive)->Unit(benchmark::kSecond)->Iterations(1)->U
 BENCHMARK(BM_ImportSameRecordingsAgain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportSameBeaconsFromAnotherStation)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportOneChannelCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UpgradeFromSchemaOne)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_QueryChart)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"range", "every_beacon"})

@@ -40,7 +40,7 @@ public:
     // Makes the tables in an empty file; the caller holds a write transaction.
     static void Create(SQLite::Database& db);
     // Brings an Older archive to this schema; the caller holds a write transaction. Version 1
-    // gains the chart buckets, summed up from its beacons (a few seconds for a million).
+    // gains the chart buckets, summed up from its beacons (seconds for a million).
     static void Upgrade(SQLite::Database& db);
     // Whether an archive of this version keeps chart buckets.
     static bool HasChartBuckets(int version) { return version >= 2; }
