@@ -1,13 +1,16 @@
 // The telemetry archive at scale: four generated recordings of 275 000 beacons each (1 000 000
 // of kind 0 and 100 000 of kind 1, many passes) imported into an empty archive; the same
 // recordings again (known sources: nothing to add); the same beacons heard by another station
-// (every beacon a duplicate that gains a reception); and one channel of the million kind-0
-// beacons exported as CSV. The recordings are made once per run in the temporary folder.
+// (every beacon a duplicate that gains a reception); one channel of the million kind-0
+// beacons exported as CSV; and one channel of them charted over 1000 pixel columns, for the
+// whole range and for a zoom step of a tenth of it. The recordings are made once per run in
+// the temporary folder.
 #include "ExportCommand.h"
 #include "SynthRecording.h"
 #include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
 
+#include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -185,11 +188,80 @@ void BM_ExportOneChannelCsv(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecordings * kKind0PerRecording);
 }
 
+// The full archive as schema 1 left it (no chart buckets), opened for writing: the upgrade sums
+// up the buckets of all 1.1 M beacons.
+void BM_UpgradeFromSchemaOne(benchmark::State& state) {
+    const fs::path& full = FullArchive(state);
+    const fs::path path = Folder() / "schema1.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(full, path, fs::copy_options::overwrite_existing);
+        {
+            SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; PRAGMA user_version = 1");
+        }
+        state.ResumeTiming();
+        if (!OpenArchive(path, true)) {
+            state.SkipWithError("the upgrade failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBeacons);
+}
+
+// Channel 3 of the kind-0 beacons as the History window asks for it: first argument 0 is every
+// beacon's time, 1 a tenth of that in its middle (one zoom step), 1000 columns. Second
+// argument 1 reads every beacon of the range and decimates them instead (the interface's own
+// QueryChart, which the archive's must equal), to show what the chart buckets save.
+void BM_QueryChart(benchmark::State& state) {
+    const fs::path& path = FullArchive(state);
+    auto archive = OpenArchive(path, false);
+    const auto info =
+        archive ? archive->Info() : velkor::ArchiveResult<velkor::ArchiveInfo>(velkor::ArchiveError{});
+    if (!info || !info->kinds[0].first) {
+        state.SkipWithError("no archive");
+        return;
+    }
+    velkor::ChartRequest request;
+    request.channel = 3;
+    request.from = *info->kinds[0].first;
+    request.to = *info->kinds[0].last + 1;
+    if (state.range(0) == 1) {
+        const std::int64_t tenth = (request.to - request.from) / 10;
+        request.from += 4 * tenth;
+        request.to = request.from + tenth;
+    }
+    request.columns = 1000;
+    std::int64_t beacons = 0;
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const auto chart = state.range(1) == 0 ? archive->QueryChart(request)
+                                               : archive->TelemetryArchive::QueryChart(request);
+        if (!chart) {
+            state.SkipWithError(chart.Error().Message().c_str());
+            break;
+        }
+        beacons = chart->beaconsInRange;
+        points = chart->times.size();
+    }
+    state.counters["beacons"] = static_cast<double>(beacons);
+    state.counters["points"] = static_cast<double>(points);
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportIntoEmptyArchive)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportSameRecordingsAgain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ImportSameBeaconsFromAnotherStation)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ExportOneChannelCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UpgradeFromSchemaOne)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_QueryChart)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"range", "every_beacon"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

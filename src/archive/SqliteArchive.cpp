@@ -2,6 +2,7 @@
 
 #include "archive/SqliteBeaconCursor.h"
 #include "archive/SqliteBeaconWriter.h"
+#include "archive/SqliteChartQuery.h"
 #include "archive/SqliteFailure.h"
 #include "archive/SqliteSchema.h"
 #include "archive/SqliteTransaction.h"
@@ -66,15 +67,17 @@ void PrepareForWriting(SQLite::Database& db) {
     db.exec("PRAGMA cache_size = -65536");
 }
 
-// Makes the tables when the file has none; looked at again under the write lock, in case
-// another import made them meanwhile.
-std::optional<ArchiveError> CreateWhenEmpty(SQLite::Database& db, const std::string& path) {
+// Makes the tables when the file has none, or upgrades an older archive; looked at again
+// under the write lock, in case another import did either meanwhile.
+std::optional<ArchiveError> MakeCurrent(SQLite::Database& db, const std::string& path) {
     SqliteTransaction transaction(db);
     const SqliteSchema::Look look = SqliteSchema::Inspect(db);
     if (auto refusal = SqliteSchema::Refusal(look, path))
         return refusal;
     if (look.state == SqliteSchema::State::Empty)
         SqliteSchema::Create(db);
+    else if (look.state == SqliteSchema::State::Older)
+        SqliteSchema::Upgrade(db);
     transaction.Commit();
     return std::nullopt;
 }
@@ -84,12 +87,12 @@ std::optional<ArchiveError> CreateWhenEmpty(SQLite::Database& db, const std::str
 ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::string& path,
                                                                   const SqliteArchiveOptions& options) {
     std::error_code error;
-    bool empty = true;
+    SqliteSchema::Look found;
     if (std::filesystem::exists(path, error)) {
         const auto look = CheckExisting(path, options);
         if (!look)
             return look.Error();
-        empty = look->state == SqliteSchema::State::Empty;
+        found = *look;
     } else if (!options.writable) {
         return ArchiveError{path, "no archive here yet; import a recording first"};
     } else if (auto problem = MakeFolder(path)) {
@@ -99,24 +102,28 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
         const int flags =
             options.writable ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READONLY;
         auto db = std::make_unique<SQLite::Database>(path, flags, Milliseconds(options.busyTimeout));
+        bool chartBuckets = SqliteSchema::HasChartBuckets(found.version);
         if (options.writable) {
             PrepareForWriting(*db);
-            // An archive found whole needs no write lock yet: a busy one opens, and says so
+            // An archive found current needs no write lock yet: a busy one opens, and says so
             // when it is written.
-            if (auto refusal = empty ? CreateWhenEmpty(*db, path) : std::nullopt)
+            const bool current = found.state == SqliteSchema::State::Current;
+            if (auto refusal = current ? std::nullopt : MakeCurrent(*db, path))
                 return *refusal;
+            chartBuckets = true;
         }
-        return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options));
+        return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options, chartBuckets));
     } catch (const std::exception& failure) {
         return SqliteFailure(path, failure, options.busyTimeout);
     }
 }
 
 SqliteArchive::SqliteArchive(std::string path, std::unique_ptr<SQLite::Database> db,
-                             const SqliteArchiveOptions& options)
+                             const SqliteArchiveOptions& options, bool chartBuckets)
     : path_(std::move(path))
     , db_(std::move(db))
-    , options_(options) {}
+    , options_(options)
+    , chartBuckets_(chartBuckets) {}
 
 // The writer's statements end before the connection closes.
 SqliteArchive::~SqliteArchive() {
@@ -162,6 +169,7 @@ ArchiveResult<BatchCounts> SqliteArchive::AddBatch(std::int64_t sourceId,
         BatchCounts counts;
         for (const ArchivedBeacon& beacon : beacons)
             ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        writer_->FinishBatch();
         writer_->SaveProgress(sourceId, progress);
         transaction.Commit();
         return counts;
@@ -179,6 +187,18 @@ ArchiveResult<std::unique_ptr<BeaconCursor>> SqliteArchive::OpenCursor(const Bea
     try {
         return std::unique_ptr<BeaconCursor>(
             std::make_unique<SqliteBeaconCursor>(*db_, query, path_, options_.busyTimeout));
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
+// An archive read as it was found before version 2 has no chart buckets: it is charted from
+// its beacons, as any archive is.
+ArchiveResult<ChartSeries> SqliteArchive::QueryChart(const ChartRequest& request) {
+    if (!chartBuckets_ || !SqliteChartQuery::Handles(request))
+        return TelemetryArchive::QueryChart(request);
+    try {
+        return SqliteChartQuery(*db_, request).Run();
     } catch (const std::exception& failure) {
         return Failure(failure);
     }

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveSource.h"
 #include "archive/ArchivedBeacon.h"
+#include "archive/SqliteChartBuckets.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -20,6 +21,8 @@ public:
     // Stores one reception, and its beacon unless the archive holds it: true when the beacon
     // was new.
     bool Store(std::int64_t sourceId, const ArchivedBeacon& beacon);
+    // Brings the chart buckets up to date with the beacons stored since the last call.
+    void FinishBatch();
     void SaveProgress(std::int64_t sourceId, const SourceProgress& progress);
 
 private:
@@ -28,10 +31,17 @@ private:
         bool isNew;
     };
     Stored StoreBeacon(const ArchivedBeacon& beacon);
+    Stored Insert(const ArchivedBeacon& beacon, std::uint64_t key);
+    void CountReception(const ArchivedBeacon& beacon, std::int64_t id, std::int64_t time, int source);
 
-    std::array<SQLite::Statement, 2> upsert_; // by RecordKind
+    SQLite::Database& db_;
+    SQLite::Statement find_;
+    std::array<SQLite::Statement, 2> insert_; // by RecordKind
+    SQLite::Statement count_;
+    SQLite::Statement move_;
     SQLite::Statement reception_;
     SQLite::Statement progress_;
+    SqliteChartBuckets buckets_;
 };
 
 } // namespace velkor

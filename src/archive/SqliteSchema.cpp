@@ -1,5 +1,6 @@
 #include "archive/SqliteSchema.h"
 
+#include "archive/SqliteChartBuckets.h"
 #include "model/ChannelCatalogue.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -70,15 +71,22 @@ SqliteSchema::Look SqliteSchema::Inspect(SQLite::Database& db) {
         return {applicationId == 0 && version == 0 && tables == 0 ? State::Empty : State::Foreign, version};
     if (version > kVersion)
         return {State::Newer, version};
-    const bool whole =
-        version == kVersion && HasTable(db, "source") && HasTable(db, "beacon") && HasTable(db, "reception");
-    return {whole ? State::Current : State::Damaged, version};
+    bool whole =
+        version >= 1 && HasTable(db, "source") && HasTable(db, "beacon") && HasTable(db, "reception");
+    if (HasChartBuckets(version)) {
+        for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+            whole = whole && HasTable(db, SqliteChartBuckets::Table(kind).c_str());
+    }
+    if (!whole)
+        return {State::Damaged, version};
+    return {version == kVersion ? State::Current : State::Older, version};
 }
 
 std::optional<ArchiveError> SqliteSchema::Refusal(const Look& look, const std::string& where) {
     switch (look.state) {
     case State::Empty:
     case State::Current:
+    case State::Older:
         return std::nullopt;
     case State::Newer:
         return ArchiveError{where, "was written by a newer version of the program (archive schema " +
@@ -98,7 +106,18 @@ void SqliteSchema::Create(SQLite::Database& db) {
     db.exec(BeaconTable());
     db.exec(kReceptionTable);
     db.exec(kTimeIndex);
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        db.exec(SqliteChartBuckets::TableSql(kind));
     db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    db.exec("PRAGMA user_version = " + std::to_string(kVersion));
+}
+
+void SqliteSchema::Upgrade(SQLite::Database& db) {
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        db.exec(SqliteChartBuckets::TableSql(kind));
+    SqliteChartBuckets buckets(db);
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        buckets.SumUpAll(kind);
     db.exec("PRAGMA user_version = " + std::to_string(kVersion));
 }
 

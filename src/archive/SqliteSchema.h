@@ -15,14 +15,15 @@ namespace velkor {
 class SqliteSchema {
 public:
     // Stored as PRAGMA user_version. A later version that stores or decodes differently
-    // raises it, and reads older archives' bodies again.
-    static constexpr int kVersion = 1;
+    // raises it, and reads older archives' bodies again. 2 added the chart buckets.
+    static constexpr int kVersion = 2;
     // Stored as PRAGMA application_id: "VK24". Tells an archive from other SQLite files.
     static constexpr std::int32_t kApplicationId = 0x564B3234;
 
     enum class State {
         Empty,   // no tables at all: a new archive may be made in it
         Current, // an archive this program reads and writes
+        Older,   // an archive of an earlier schema: read as it is, upgraded before writing
         Newer,   // an archive of a later schema
         Foreign, // an SQLite file of some other program
         Damaged, // marked as an archive but without its tables
@@ -34,10 +35,15 @@ public:
 
     // Reads only; throws SQLite::Exception for a file that is not SQLite or is damaged.
     static Look Inspect(SQLite::Database& db);
-    // Why the file must be left alone, or nullopt for Empty and Current.
+    // Why the file must be left alone, or nullopt for Empty, Current and Older.
     static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where);
     // Makes the tables in an empty file; the caller holds a write transaction.
     static void Create(SQLite::Database& db);
+    // Brings an Older archive to this schema; the caller holds a write transaction. Version 1
+    // gains the chart buckets, summed up from its beacons (seconds for a million).
+    static void Upgrade(SQLite::Database& db);
+    // Whether an archive of this version keeps chart buckets.
+    static bool HasChartBuckets(int version) { return version >= 2; }
 
     // The column that holds a channel's value: "c0" to "c83".
     static std::string ChannelColumn(int channel) { return "c" + std::to_string(channel); }

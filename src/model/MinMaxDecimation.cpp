@@ -11,13 +11,11 @@ std::vector<std::size_t> MinMaxDecimate(std::span<const std::int64_t> times, std
         return kept;
     const auto begin = std::lower_bound(times.begin(), times.end(), from) - times.begin();
     const auto end = std::lower_bound(times.begin(), times.end(), to) - times.begin();
-    const double span = static_cast<double>(to - from);
     std::size_t i = static_cast<std::size_t>(begin);
     while (i < static_cast<std::size_t>(end)) {
-        const auto column = static_cast<int>(static_cast<double>(times[i] - from) / span * columns);
+        const int column = MinMaxColumn(times[i], from, to, columns);
         std::size_t first = i, low = i, high = i, last = i;
-        for (++i; i < static_cast<std::size_t>(end) &&
-                  static_cast<int>(static_cast<double>(times[i] - from) / span * columns) == column;
+        for (++i; i < static_cast<std::size_t>(end) && MinMaxColumn(times[i], from, to, columns) == column;
              ++i) {
             if (values[i] < values[low])
                 low = i;

@@ -41,7 +41,7 @@ TEST(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
     EXPECT_EQ(info.kinds[0].clockTimed + info.kinds[1].clockTimed, 0);
     EXPECT_EQ(info.receptions, 353);
     EXPECT_EQ(info.sources, 3);
-    EXPECT_EQ(info.schemaVersion, 1);
+    EXPECT_EQ(info.schemaVersion, 2);
     EXPECT_EQ(info.kinds[0].first, Utc("2026-03-14 10:02:00"));
     EXPECT_EQ(info.kinds[0].last, Utc("2026-03-15 15:23:51"));
 
@@ -103,6 +103,49 @@ TEST(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
         EXPECT_EQ(rows[0].time.source, heard.source) << name;
     }
     EXPECT_EQ(InfoOf(*archive).receptions, 6);
+}
+
+// Another station's recording of the same beacons: each gains a reception, moves to this
+// reception's time when it is earlier, and no beacon is added.
+TEST(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly) {
+    struct Beacon {
+        const char* first;  // the first station's reception time
+        const char* second; // the other station's
+        const char* time;   // the beacon's time after both
+    };
+    const Beacon kBeacons[] = {
+        {"2026-03-14 10:00:00", "2026-03-14 10:00:30", "2026-03-14 10:00:00"},  // later: stays
+        {"2026-03-14 10:01:00", "2026-03-14 09:59:00", "2026-03-14 09:59:00"},  // earlier: moves
+        {"2026-03-14 10:02:00", "no time in this text", "2026-03-14 10:02:00"}, // unreadable: stays
+        {"2026-03-14 10:03:00", "2026-03-14 10:03:00", "2026-03-14 10:03:00"},  // the same
+        {"2026-03-14 10:04:00", "2026-03-14 10:03:59", "2026-03-14 10:03:59"},  // a second earlier
+    };
+    Bytes first, second;
+    for (std::size_t i = 0; i < std::size(kBeacons); ++i) {
+        const Bytes beacon = Frame(Kind0BodyWithChannel0(static_cast<std::uint16_t>(100 + i)));
+        first = Concat({first, TimestampFrame(kBeacons[i].first), beacon});
+        second = Concat({second, TimestampFrame(kBeacons[i].second), beacon});
+    }
+    ScratchFolder folder;
+    auto archive = OpenWritable(folder / "archive.sqlite");
+    Import(*archive, folder.Write("first.kss", first));
+    const ImportReport report = Import(*archive, folder.Write("second.kss", second));
+    EXPECT_EQ(report.newBeacons, 0u);
+    EXPECT_EQ(report.duplicates, std::size(kBeacons));
+
+    const ArchiveInfo info = InfoOf(*archive);
+    EXPECT_EQ(info.kinds[0].beacons, 5);
+    EXPECT_EQ(info.receptions, 10);
+    const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind0, {0}));
+    ASSERT_EQ(rows.size(), std::size(kBeacons));
+    const double kInTimeOrder[] = {101, 100, 102, 103, 104}; // the second beacon moved first
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t beacon = static_cast<std::size_t>(kInTimeOrder[i]) - 100;
+        EXPECT_EQ(rows[i].values[0], kInTimeOrder[i]);
+        EXPECT_EQ(UtcDateTimeText(rows[i].time.seconds), kBeacons[beacon].time) << "beacon " << beacon;
+        EXPECT_EQ(rows[i].time.source, BeaconTimeSource::Reception);
+        EXPECT_EQ(rows[i].receptions, 2);
+    }
 }
 
 // The 8-byte form of a timestamp frame (Unix milliseconds, big-endian) is read as the load

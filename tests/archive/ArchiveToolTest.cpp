@@ -71,7 +71,7 @@ TEST(ArchiveTool, ImportCountsEachRecordingAndAgainAddsNothing) {
     const std::vector<std::string> lines = Lines(info.out);
     ASSERT_EQ(lines.size(), 7u) << info.out;
     EXPECT_EQ(lines[0], "archive: " + folder / "a.sqlite");
-    EXPECT_EQ(lines[1], "schema version: 1");
+    EXPECT_EQ(lines[1], "schema version: 2");
     EXPECT_EQ(lines[3], "kind-0 beacons: 235, 2026-03-14 10:02:00 to 2026-03-15 15:23:51 UTC");
     EXPECT_EQ(lines[4], "kind-1 beacons: 118, 2026-03-14 10:02:09 to 2026-03-15 15:23:12 UTC");
     EXPECT_EQ(lines[5], "receptions: 353");
