@@ -48,9 +48,23 @@ HistoryPlot::HistoryPlot(QWidget* parent)
     axisRect()->setRangeZoomAxes(xAxis, nullptr);
     axisRect()->setRangeDragAxes(xAxis, nullptr);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // The legend stands in a row of its own above the plot: inside, it would hide a pass.
     legend->setVisible(true);
-    legend->setBrush(QColor(255, 255, 255, 220));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    axisRect()->insetLayout()->take(legend);
+    axisRect()->insetLayout()->simplify();
+    // Its entries stay together on the left: the empty element beside it takes the width.
+    auto* legendRow = new QCPLayoutGrid;
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, legendRow);
+    plotLayout()->setRowStretchFactor(0, 0.001);
+    legendRow->addElement(0, 0, legend);
+    legendRow->addElement(0, 1, new QCPLayoutElement(this));
+    legendRow->setColumnStretchFactors({0.001, 1.0});
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setWrap(3);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setBrush(Qt::NoBrush);
+    legend->setMargins(QMargins(4, 2, 4, 0));
 
     note_ = new QCPItemText(this);
     note_->position->setType(QCPItemPosition::ptAxisRectRatio);
@@ -107,13 +121,38 @@ void HistoryPlot::Clear() {
 
 void HistoryPlot::ShowNote(const QString& text) {
     Clear();
-    note_->setText(text);
+    noteText_ = text;
+    // A note is all there is: no scale to read.
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setVisible(false);
+        axis->grid()->setVisible(false);
+    }
+    note_->setText(WrappedNote(text));
     note_->setVisible(!text.isEmpty());
     replot(rpQueuedReplot);
 }
 
+QString HistoryPlot::WrappedNote(const QString& text) const {
+    // Long notes (an archive's path and what is wrong with it) break between words to fit.
+    const QFontMetrics metrics(note_->font());
+    const int width = std::max(200, this->width() - 80);
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString HistoryPlot::NoteText() const {
-    return note_->visible() ? note_->text() : QString();
+    return note_->visible() ? noteText_ : QString();
 }
 
 QCPAxis* HistoryPlot::AxisForUnit(const QString& unit, std::vector<QString>& units) {
@@ -145,17 +184,23 @@ void HistoryPlot::Show(const std::vector<HistoryTrace>& traces, const HistorySpa
     decimalSeparator_ = decimalSeparator;
     traces_ = traces;
     note_->setVisible(false);
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setVisible(true);
+        axis->grid()->setVisible(true);
+    }
     std::vector<QString> units;
-    bool anyClock = false;
     for (std::size_t i = 0; i < traces_.size(); ++i) {
         QCPAxis* axis = AxisForUnit(UnitKey(traces_[i].channel), units);
         AddTrace(static_cast<int>(i), traces_[i], axis);
         AddLimitLines(parts_.back(), static_cast<int>(i), limits.For(traces_[i].channel), axis);
-        if (!anyClock && !parts_.back().clock->data()->isEmpty()) {
-            anyClock = true;
-            parts_.back().clock->addToLegend();
-            parts_.back().clock->setName("time from the satellite's clock");
-        }
+    }
+    // One legend entry, after the channels, tells what a ring means.
+    const auto clocked = std::find_if(parts_.begin(), parts_.end(), [](const TraceParts& parts) {
+        return !parts.clock->data()->isEmpty();
+    });
+    if (clocked != parts_.end()) {
+        clocked->clock->setName("time from the satellite's clock");
+        clocked->clock->addToLegend();
     }
     settingRange_ = true;
     xAxis->setRange(static_cast<double>(span.from), static_cast<double>(span.to));
@@ -165,7 +210,8 @@ void HistoryPlot::Show(const std::vector<HistoryTrace>& traces, const HistorySpa
     for (const HistoryTrace& trace : traces_)
         beacons += trace.data.beaconsInRange;
     if (!traces_.empty() && beacons == 0) {
-        note_->setText("No beacons of these channels in this range");
+        noteText_ = "No beacons of these channels in this range";
+        note_->setText(noteText_);
         note_->setVisible(true);
     }
     replot(rpQueuedReplot);
@@ -313,6 +359,12 @@ QString HistoryPlot::HoverText(const QPoint& pos) const {
         }
     }
     return PointText(bestTrace, bestIndex);
+}
+
+void HistoryPlot::resizeEvent(QResizeEvent* event) {
+    QCustomPlot::resizeEvent(event);
+    if (note_->visible())
+        note_->setText(WrappedNote(noteText_));
 }
 
 void HistoryPlot::mouseMoveEvent(QMouseEvent* event) {

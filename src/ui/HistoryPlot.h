@@ -67,6 +67,7 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct TraceParts {
@@ -82,12 +83,14 @@ private:
     void AddTrace(int index, const HistoryTrace& trace, QCPAxis* axis);
     void AddLimitLines(TraceParts& parts, int trace, const ChannelLimit& limit, QCPAxis* axis);
     void ScaleValueAxes();
+    QString WrappedNote(const QString& text) const;
     void RangeMoved();
 
     std::vector<HistoryTrace> traces_;
     std::vector<TraceParts> parts_;
     std::vector<QCPAxis*> extraAxes_;
     QCPItemText* note_ = nullptr;
+    QString noteText_; // as given, before it was broken into lines
     QTimer* requery_ = nullptr;
     bool settingRange_ = false;
     char decimalSeparator_ = '.';

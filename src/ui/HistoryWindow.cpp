@@ -68,6 +68,7 @@ void HistoryWindow::Build() {
     rangeBar_ = new HistoryRangeBar(this);
     plot_ = new HistoryPlot(this);
     plot_->setMinimumSize(400, 250);
+    picker_->setMinimumWidth(230);
     alarmsOnly_ = new QCheckBox("Only records with an alarm", this);
     alarmsOnly_->setObjectName("HistoryAlarmsOnly");
     alarms_ = new QTableWidget(0, 4, this);
@@ -88,15 +89,15 @@ void HistoryWindow::Build() {
     exportPng_->setObjectName("HistoryExportPng");
 
     auto* right = new QWidget(this);
-    auto* chartSplit = new QSplitter(Qt::Vertical, right);
-    chartSplit->addWidget(plot_);
-    chartSplit->addWidget(alarms_);
-    chartSplit->setStretchFactor(0, 3);
-    chartSplit->setStretchFactor(1, 1);
+    chartSplit_ = new QSplitter(Qt::Vertical, right);
+    chartSplit_->addWidget(plot_);
+    chartSplit_->addWidget(alarms_);
+    chartSplit_->setStretchFactor(0, 3);
+    chartSplit_->setStretchFactor(1, 1);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(rangeBar_);
-    rightLayout->addWidget(chartSplit, 1);
+    rightLayout->addWidget(chartSplit_, 1);
     auto* alarmRow = new QHBoxLayout;
     alarmRow->addWidget(alarmsOnly_);
     alarmRow->addStretch(1);
@@ -246,12 +247,13 @@ void HistoryWindow::Redraw() {
     const std::vector<int> channels = Channels();
     if (channels.empty()) {
         plot_->ShowNote("Pick up to four channels on the left");
+        drawnStatus_.clear();
         SetStatus(QString());
         RefreshAlarms();
         return;
     }
     std::vector<HistoryTrace> traces;
-    std::int64_t beacons = 0;
+    std::int64_t beaconsOfKind[2] = {0, 0}; // the channels of a kind share their beacons
     std::size_t drawn = 0;
     for (const int channel : channels) {
         ArchiveResult<ChartSeries> series =
@@ -261,16 +263,18 @@ void HistoryWindow::Redraw() {
             SetStatus(Latin1Text(series.Error().Message()), true);
             return;
         }
-        beacons += series->beaconsInRange;
+        std::int64_t& beacons = beaconsOfKind[static_cast<int>(ChannelCatalogue::TableOf(channel))];
+        beacons = std::max(beacons, series->beaconsInRange);
         drawn += series->times.size();
         traces.push_back({channel, std::move(*series)});
     }
     plot_->Show(traces, span_, limits_, RecordView::DecimalSeparator());
-    SetStatus(QString("%1 to %2 UTC: %3 beacons, %4 points drawn")
-                  .arg(QString::fromStdString(UtcDateTimeText(span_.from)),
-                       QString::fromStdString(UtcDateTimeText(span_.to)))
-                  .arg(beacons)
-                  .arg(static_cast<qulonglong>(drawn)));
+    drawnStatus_ = QString("%1 to %2 UTC: %3 beacons, %4 points drawn")
+                       .arg(QString::fromStdString(UtcDateTimeText(span_.from)),
+                            QString::fromStdString(UtcDateTimeText(span_.to)))
+                       .arg(beaconsOfKind[0] + beaconsOfKind[1])
+                       .arg(static_cast<qulonglong>(drawn));
+    SetStatus(drawnStatus_);
     RefreshAlarms();
 }
 
@@ -278,6 +282,8 @@ void HistoryWindow::SetAlarmsOnly(bool on) {
     if (alarmsOnly_->isChecked() != on)
         alarmsOnly_->setChecked(on); // comes back here through the signal
     alarms_->setVisible(on);
+    if (on) // the list gets a quarter of the height, the chart keeps the rest
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
     RefreshAlarms();
     SaveChoices();
 }
@@ -307,7 +313,7 @@ void HistoryWindow::RefreshAlarms() {
             alarms_->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
     alarms_->resizeColumnsToContents();
-    status_->setText(status_->text() + "; " + AlarmCount(*found));
+    SetStatus(drawnStatus_ + "; " + AlarmCount(*found));
 }
 
 std::optional<QString> HistoryWindow::ExportCsv(const QString& path) {
@@ -377,6 +383,8 @@ void HistoryWindow::RestoreChoices() {
     const QSignalBlocker blocker(alarmsOnly_);
     alarmsOnly_->setChecked(alarmsOnly);
     alarms_->setVisible(alarmsOnly);
+    if (alarmsOnly)
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
     if (preset == HistoryPreset::Custom && custom.to > custom.from)
         ShowSpan(custom);
     else

@@ -92,6 +92,8 @@ private:
     QPushButton* exportCsv_ = nullptr;
     QPushButton* exportPng_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QSplitter* chartSplit_ = nullptr;
+    QString drawnStatus_; // what the drawing says, before the alarm count
     bool restoredGeometry_ = false;
 };
 
