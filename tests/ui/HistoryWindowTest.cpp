@@ -169,6 +169,24 @@ private slots:
         QCOMPARE(breaks, silences);
     }
 
+    void timeAxisGivesTheDateWhereTheDayChanges() {
+        auto window = Open();
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All); // 2026-03-14 10:00 to 2026-03-15 11:51
+        window->Plot()->replot();
+        const QVector<QString> labels = window->Plot()->xAxis->tickVectorLabels();
+        QVERIFY(labels.size() >= 3);
+        QVERIFY2(labels[0].endsWith("\n2026-03-14"), qPrintable(labels[0]));
+        int dated = 0;
+        for (int i = 1; i < labels.size(); ++i) {
+            if (labels[i].contains('\n')) {
+                ++dated;
+                QCOMPARE(labels[i], QString("00:00\n2026-03-15"));
+            }
+        }
+        QCOMPARE(dated, 1);
+    }
+
     void presetsShowTheirRanges_data() {
         QTest::addColumn<int>("preset");
         QTest::addColumn<qint64>("seconds"); // 0: from the first beacon; -1: the last pass
@@ -371,10 +389,12 @@ private slots:
             window->SetChannels({16, 3});
             window->ChoosePreset(HistoryPreset::Last7Days);
             window->SetAlarmsOnly(true);
-            window->resize(900, 500);
+            window->resize(1150, 600);
             window->close();
         }
-        auto window = Open();
+        auto window = std::make_unique<HistoryWindow>(archive_, LimitSet::Defaults());
+        window->show();
+        QCOMPARE(window->size(), QSize(1150, 600));
         QCOMPARE(window->Picker()->Channels(), (std::vector<int>{16, 3}));
         QCOMPARE(window->RangeBar()->Preset(), HistoryPreset::Last7Days);
         QVERIFY(window->AlarmsOnlyBox()->isChecked());
