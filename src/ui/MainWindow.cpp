@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "archive/ArchivePath.h"
+#include "limits/LimitsFile.h"
 #include "ui/BottomBar.h"
 #include "ui/ChannelChart.h"
 #include "ui/ChannelGrid.h"
@@ -10,6 +12,7 @@
 #include "ui/DialogConnectionPicker.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
+#include "ui/HistoryWindow.h"
 #include "ui/InfoWindow.h"
 #include "ui/LiveCommand.h"
 #include "ui/OpenCommand.h"
@@ -123,6 +126,11 @@ void MainWindow::BuildMenus() {
     liveConnect_->setObjectName("LiveConnect");
     liveDisconnect_ = live->addAction("Disconnect");
     liveDisconnect_->setObjectName("LiveDisconnect");
+
+    QMenu* archive = menuBar()->addMenu("Archive");
+    archive->setObjectName("MnuArchive");
+    archiveHistory_ = archive->addAction("History...");
+    archiveHistory_->setObjectName("MenuArchiveHistory");
 }
 
 void MainWindow::BuildClientArea() {
@@ -218,6 +226,7 @@ void MainWindow::WireEvents() {
     connect(mnuInfo_, &QAction::triggered, this, &MainWindow::ShowInfo);
     connect(liveConnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Connect);
     connect(liveDisconnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Disconnect);
+    connect(archiveHistory_, &QAction::triggered, this, &MainWindow::ShowHistory);
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
 
     setAcceptDrops(true);
@@ -345,6 +354,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void MainWindow::ShowHistory() {
+    if (!history_) {
+        const ArchiveResult<std::string> path = DefaultArchivePath();
+        LoadedLimits limits = LoadLimits(PathBytes(services_.programFolder));
+        history_ =
+            new HistoryWindow(path ? PathText(*path) : QString(), std::move(limits.limits), nullptr, this);
+    }
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 } // namespace velkor::ui

@@ -30,6 +30,7 @@ class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
 class DebugListingView;
+class HistoryWindow;
 class MessagesWindow;
 class LiveCommand;
 class OpenCommand;
@@ -70,6 +71,8 @@ public:
     void WriteCsvTable();
     void TakeSnapshot();
     void ShowInfo();
+    // Archive > History...: opens the History window on the archive, or raises it.
+    void ShowHistory();
 
     // What the exports and the snapshot read.
     QRadioButton* OptionButton(int channel) const;
@@ -87,6 +90,7 @@ public:
     QAction* MnuInfo() const { return mnuInfo_; }
     QAction* LiveConnect() const { return liveConnect_; }
     QAction* LiveDisconnect() const { return liveDisconnect_; }
+    QAction* ArchiveHistory() const { return archiveHistory_; }
 
     // For the tests and the benchmark.
     RecordView& View() const { return *recordView_; }
@@ -97,6 +101,7 @@ public:
     QScrollBar* RecordScrollBar() const;
     RecordNavigation& Navigation() const { return *navigation_; }
     MessagesWindow& Messages() const { return *messagesWindow_; }
+    HistoryWindow* History() const { return history_; }
     const FrameDispatcher& Dispatcher() const { return dispatcher_; }
 
 protected:
@@ -138,12 +143,14 @@ private:
     QAction* mnuInfo_ = nullptr;
     QAction* liveConnect_ = nullptr;
     QAction* liveDisconnect_ = nullptr;
+    QAction* archiveHistory_ = nullptr;
 
     std::unique_ptr<RecordView> recordView_;
     std::unique_ptr<OpenCommand> openCommand_;
     std::unique_ptr<SnapshotCommand> snapshot_;
     RecordNavigation* navigation_ = nullptr;
     MessagesWindow* messagesWindow_ = nullptr;
+    HistoryWindow* history_ = nullptr;         // made by its first opening, a child window
     std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
     bool centred_ = false;
 };

@@ -9,12 +9,17 @@
 namespace velkor::ui {
 namespace {
 
-// Decimals that tell apart values step apart.
+// Decimals that tell apart values step apart: as many as the step itself has (2.5 needs one,
+// or 10, 12.5 and 15 would read 10, 13 and 15).
 int DecimalsFor(double step) {
     if (!(step > 0.0))
         return 0;
-    const double exponent = std::floor(std::log10(step) + 1e-9);
-    return std::clamp(static_cast<int>(-exponent), 0, 9);
+    for (int decimals = 0; decimals < 9; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) <= 1e-6 * scaled)
+            return decimals;
+    }
+    return 9;
 }
 
 QString Grouped(double value, int decimals) {

@@ -168,7 +168,7 @@ private slots:
         QStringList menus;
         for (QAction* action : (*window_)->menuBar()->actions())
             menus << action->text();
-        QCOMPARE(menus, QStringList({"File", "TLM File", "Info", "Live", "View"}));
+        QCOMPARE(menus, QStringList({"File", "TLM File", "Info", "Live", "Archive", "View"}));
         QCOMPARE(MenuTexts((*window_)->findChild<QMenu*>("MnuFile")),
                  QStringList({"Open KISS File", "Go to record...", "Exit"}));
         QCOMPARE(MenuTexts((*window_)->findChild<QMenu*>("MnuView")), QStringList({"Messages"}));
@@ -193,6 +193,8 @@ private slots:
         // clang-format off
         QTest::newRow("small whole")      << 40.0        << 10.0  << 100.0       << "40";
         QTest::newRow("decimals")         << 3.25        << 0.05  << 4.0         << "3.25";
+        QTest::newRow("a step of 2.5")    << 12.5        << 2.5   << 25.0        << "12.5";
+        QTest::newRow("whole, step of 2.5") << 10.0      << 2.5   << 25.0        << "10.0";
         QTest::newRow("grouped")          << 120000.0    << 20000.0 << 200000.0  << "120,000";
         QTest::newRow("negative")         << -2500.0     << 500.0 << 3000.0      << "-2,500";
         QTest::newRow("millions")         << 538000000.0 << 1e8   << 6e8         << "538 M";

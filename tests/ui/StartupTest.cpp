@@ -169,9 +169,14 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
 
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(bar.size(), 5); // Live, then View, after the three menus of old
+        QCOMPARE(bar.size(), 6); // Live, Archive, then View, after the three menus of old
         QCOMPARE(bar[3]->text(), QString("Live"));
-        QCOMPARE(bar[4]->text(), QString("View"));
+        QCOMPARE(bar[4]->text(), QString("Archive"));
+        QCOMPARE(bar[4]->menu()->objectName(), QString("MnuArchive"));
+        QCOMPARE(bar[4]->menu()->actions(), (QList<QAction*>{window.ArchiveHistory()}));
+        QCOMPARE(window.ArchiveHistory()->text(), QString("History..."));
+        QCOMPARE(window.ArchiveHistory()->objectName(), QString("MenuArchiveHistory"));
+        QCOMPARE(bar[5]->text(), QString("View"));
         QCOMPARE(bar[0]->text(), QString("File"));
         QCOMPARE(bar[0]->menu()->objectName(), QString("MnuFile"));
         QCOMPARE(bar[1]->text(), QString("TLM File"));

@@ -3,6 +3,7 @@
 #include "ChannelList.h"
 #include "ExportFile.h"
 #include "ExportRows.h"
+#include "archive/ArchiveCsv.h"
 #include "model/DateTimeText.h"
 
 #include <filesystem>
@@ -96,7 +97,7 @@ ExportOutcome ExportBeacons(TelemetryArchive& archive, const ExportRequest& requ
     if (!cursor)
         return {0, 0, cursor.Error().Message()};
     const bool csv = request.format == ExportRequest::Format::Csv;
-    RowDestination destination(request, csv ? CsvHeader(query.channels) : std::string());
+    RowDestination destination(request, csv ? ArchiveCsvHeader(query.channels) : std::string());
     if ((outcome.failure = destination.Begin()))
         return outcome;
 
@@ -115,7 +116,7 @@ ExportOutcome ExportBeacons(TelemetryArchive& archive, const ExportRequest& requ
         }
         line.clear();
         if (csv)
-            AppendCsvRow(line, row, request.decimalSeparator);
+            AppendArchiveCsvRow(line, row, request.decimalSeparator);
         else
             line = JsonRow(request.kind, outcome.rows + 1, row, scratch);
         if ((outcome.failure = destination.Write(row.time.seconds, line)))

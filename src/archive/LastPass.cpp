@@ -1,0 +1,40 @@
+#include "archive/LastPass.h"
+
+namespace velkor {
+namespace {
+
+// First guess for the window read back from the last beacon; it doubles while it holds no
+// silence.
+constexpr std::int64_t kFirstWindowSeconds = 6 * 3600;
+
+} // namespace
+
+ArchiveResult<std::optional<std::int64_t>> LastPassStart(TelemetryArchive& archive, RecordKind kind,
+                                                         std::int64_t gapSeconds) {
+    const ArchiveResult<ArchiveInfo> info = archive.Info();
+    if (!info)
+        return info.Error();
+    const ArchiveInfo::KindSummary& summary = info->kinds[static_cast<std::size_t>(kind)];
+    if (!summary.first || !summary.last)
+        return std::optional<std::int64_t>{};
+    const std::int64_t first = *summary.first;
+    const std::int64_t last = *summary.last;
+    for (std::int64_t window = kFirstWindowSeconds;; window *= 2) {
+        BeaconQuery query;
+        query.kind = kind;
+        query.from = last - window > first ? last - window : first;
+        query.to = last + 1;
+        const ArchiveResult<BeaconSeries> series = archive.QuerySeries(query);
+        if (!series)
+            return series.Error();
+        const std::vector<std::int64_t>& times = series->times;
+        for (std::size_t i = times.size(); i-- > 1;) {
+            if (times[i] - times[i - 1] > gapSeconds)
+                return std::optional<std::int64_t>{times[i]};
+        }
+        if (query.from == first)
+            return std::optional<std::int64_t>{first}; // one pass is all there is
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "archive/TelemetryArchive.h"
+#include "limits/LimitSet.h"
+#include "ui/HistorySpan.h"
+#include "ui/SavePathPicker.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+
+namespace velkor::ui {
+
+class HistoryChannelPicker;
+class HistoryPlot;
+class HistoryRangeBar;
+
+// Archive > History: the archive's channels charted against UTC. The channel list on the
+// left, the range row above the plot, the alarms of the range under it on request, the
+// status and the exports at the bottom. Every drawing, zoom and pan asks the archive for the
+// range decimated to the plot's pixel columns. The archive is only ever read: one that is
+// missing, foreign, newer or damaged is named with the reason in the window. The window's
+// place, size and choices are remembered.
+class HistoryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    HistoryWindow(const QString& archivePath, LimitSet limits,
+                  std::unique_ptr<SavePathPicker> savePicker = nullptr, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
+
+    // The commands, as the window's controls run them.
+    void SetChannels(const std::vector<int>& channels);
+    void ChoosePreset(HistoryPreset preset);
+    void ShowSpan(const HistorySpan& span); // a custom range
+    void SetAlarmsOnly(bool on);
+    // Exports of what is on view; nullopt when written, else the reason.
+    std::optional<QString> ExportCsv(const QString& path);
+    std::optional<QString> ExportPng(const QString& path);
+    void ExportCsvAs();
+    void ExportPngAs();
+
+    // What the tests look at.
+    HistorySpan Span() const { return span_; }
+    bool ArchiveOpen() const { return archive_ != nullptr; }
+    QString StatusText() const;
+    HistoryPlot* Plot() const { return plot_; }
+    HistoryChannelPicker* Picker() const { return picker_; }
+    HistoryRangeBar* RangeBar() const { return rangeBar_; }
+    QTableWidget* AlarmTable() const { return alarms_; }
+    QCheckBox* AlarmsOnlyBox() const { return alarmsOnly_; }
+    // The time range of the presets, from the archive, for the kinds on view.
+    std::optional<ArchiveExtent> Extent();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Build();
+    void Wire();
+    void OpenArchive(const QString& path);
+    void RestoreChoices();
+    void SaveChoices() const;
+    void Redraw();
+    void RefreshAlarms();
+    void SetStatus(const QString& text, bool failure = false);
+    std::vector<int> Channels() const;
+
+    std::unique_ptr<TelemetryArchive> archive_;
+    QString archiveProblem_;
+    LimitSet limits_;
+    std::unique_ptr<SavePathPicker> savePicker_;
+    HistorySpan span_;
+    bool haveSpan_ = false;
+
+    HistoryChannelPicker* picker_ = nullptr;
+    HistoryRangeBar* rangeBar_ = nullptr;
+    HistoryPlot* plot_ = nullptr;
+    QCheckBox* alarmsOnly_ = nullptr;
+    QTableWidget* alarms_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* exportCsv_ = nullptr;
+    QPushButton* exportPng_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QSplitter* chartSplit_ = nullptr;
+    QString drawnStatus_; // what the drawing says, before the alarm count
+    bool restoredGeometry_ = false;
+};
+
+} // namespace velkor::ui

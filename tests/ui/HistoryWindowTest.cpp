@@ -1,0 +1,456 @@
+// The History window offscreen on a real archive made by importing generated recordings:
+// channels and their axes, gap breaks, presets, hover text, satellite-clock points, limit
+// lines, the alarm list, zoom re-queries, CSV and PNG exports, remembered choices, and
+// archives that cannot be read.
+#include "ui/HistoryWindow.h"
+#include "HistoryTestSupport.h"
+#include "UiTestSupport.h"
+#include "archive/SqliteArchive.h"
+#include "model/DateTimeText.h"
+#include "ui/CoreText.h"
+#include "ui/HistoryChannelPicker.h"
+#include "ui/HistoryPlot.h"
+#include "ui/HistoryRangeBar.h"
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <memory>
+
+using namespace velkor;
+using namespace velkor::ui;
+
+namespace {
+
+struct Row {
+    std::int64_t time;
+    BeaconTimeSource source;
+    double value;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class HistoryWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir settings_;
+    QString archive_;
+
+    std::unique_ptr<HistoryWindow> Open(LimitSet limits = LimitSet::Defaults()) {
+        auto window = std::make_unique<HistoryWindow>(archive_, std::move(limits));
+        window->resize(1000, 640);
+        window->show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    // Every beacon of a channel, straight from the archive.
+    std::vector<Row> Rows(int channel, std::int64_t from = INT64_MIN, std::int64_t to = INT64_MAX) {
+        auto archive = SqliteArchive::Open(PathBytes(archive_));
+        BeaconQuery query;
+        query.kind = ChannelCatalogue::TableOf(channel);
+        query.from = from;
+        query.to = to;
+        query.channels = {channel};
+        auto series = (*archive)->QuerySeries(query);
+        std::vector<Row> rows;
+        for (std::size_t i = 0; i < series->times.size(); ++i)
+            rows.push_back({series->times[i], series->timeSources[i], series->values[0][i]});
+        return rows;
+    }
+
+private slots:
+    void initTestCase() {
+        testing::SilencePlatformNoise();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        archive_ = testing::MakeHistoryArchive(folder_.path());
+    }
+
+    void init() {
+        QSettings().clear(); // every case starts from the window's first opening
+    }
+
+    void channelsBecomeSeriesWithAxesPerUnit() {
+        auto window = Open();
+        window->SetChannels({3, 5, 16, 4});
+        HistoryPlot* plot = window->Plot();
+        QCOMPARE(plot->Traces().size(), std::size_t(4));
+        QCOMPARE(plot->ValueAxis(0), plot->yAxis);  // mV on the left
+        QCOMPARE(plot->ValueAxis(1), plot->yAxis2); // mA: a second axis, on the right
+        QCOMPARE(plot->ValueAxis(3), plot->yAxis2); // the same unit shares it
+        QVERIFY(plot->ValueAxis(2) != plot->yAxis && plot->ValueAxis(2) != plot->yAxis2); // C
+        QCOMPARE(plot->ValueAxis(2)->axisType(), QCPAxis::atRight);
+        QCOMPARE(plot->yAxis->label(), QString("mV"));
+        QCOMPARE(plot->yAxis2->label(), QString("mA"));
+        QCOMPARE(plot->ValueAxis(2)->label(), QString("C"));
+        QCOMPARE(plot->Line(0)->name(), QString("Battery Volt (mV)"));
+        QCOMPARE(plot->Line(2)->name(), QString("Temp #1 (C)"));
+        QVERIFY(plot->legend->hasItemWithPlottable(plot->Line(1)));
+        QVERIFY(plot->Line(0)->pen().color() != plot->Line(1)->pen().color());
+        QVERIFY(plot->Line(1)->pen().color() != plot->Line(2)->pen().color());
+
+        // One channel too many is refused, with the reason on the status line.
+        QTreeWidgetItem* fifth = window->Picker()->Tree()->topLevelItem(0)->child(10);
+        fifth->setCheckState(0, Qt::Checked);
+        QCOMPARE(fifth->checkState(0), Qt::Unchecked);
+        QCOMPARE(window->Picker()->Channels(), (std::vector<int>{3, 5, 16, 4}));
+        QCOMPARE(window->StatusText(), QString("At most 4 channels at once: untick one before adding "
+                                               "Output Curr #7 (mA)"));
+
+        // Unticking drops the channel and gives its axis back.
+        window->SetChannels({5});
+        QCOMPARE(plot->Traces().size(), std::size_t(1));
+        QCOMPARE(plot->ValueAxis(0), plot->yAxis);
+        QVERIFY(!plot->yAxis2->visible());
+    }
+
+    void pickerGroupsAndFilters() {
+        auto window = Open();
+        QTreeWidget* tree = window->Picker()->Tree();
+        QCOMPARE(tree->topLevelItemCount(), 6);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QString("Kind 0 - EPS"));
+        QCOMPARE(tree->topLevelItem(5)->text(0), QString("Kind 1 - OBC"));
+        int channels = 0;
+        for (int g = 0; g < 6; ++g)
+            channels += tree->topLevelItem(g)->childCount();
+        QCOMPARE(channels, kChannelCount);
+        window->Picker()->SetFilter("battery");
+        QVERIFY(window->Picker()->IsListed(3));
+        QVERIFY(window->Picker()->IsListed(14));
+        QVERIFY(!window->Picker()->IsListed(5));
+        window->Picker()->SetFilter("kind 1 - obc");
+        QVERIFY(window->Picker()->IsListed(83));
+        QVERIFY(!window->Picker()->IsListed(3));
+    }
+
+    void gapsAreBreaksNotLines() {
+        auto window = Open();
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All);
+        QCPGraph* line = window->Plot()->Line(0);
+        int breaks = 0;
+        double before = std::nan(""); // the last point drawn since the last break
+        for (auto it = line->data()->constBegin(); it != line->data()->constEnd(); ++it) {
+            if (std::isnan(it->value)) {
+                ++breaks;
+                before = std::nan("");
+                continue;
+            }
+            // No drawn stretch bridges more than a few beacon periods.
+            if (!std::isnan(before))
+                QVERIFY2(it->key - before <= HistoryPlot::kGapSeconds, qPrintable(QString::number(it->key)));
+            before = it->key;
+        }
+        // Five passes over two days: at least four silences between them.
+        QVERIFY2(breaks >= 4, qPrintable(QString::number(breaks)));
+        // Every silence of the data is a break.
+        const std::vector<Row> rows = Rows(3);
+        int silences = 0;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            silences += rows[i].time - rows[i - 1].time > HistoryPlot::kGapSeconds ? 1 : 0;
+        QCOMPARE(breaks, silences);
+    }
+
+    void timeAxisGivesTheDateWhereTheDayChanges() {
+        auto window = Open();
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All); // 2026-03-14 10:00 to 2026-03-15 11:51
+        window->Plot()->replot();
+        const QVector<QString> labels = window->Plot()->xAxis->tickVectorLabels();
+        QVERIFY(labels.size() >= 3);
+        QVERIFY2(labels[0].endsWith("\n2026-03-14"), qPrintable(labels[0]));
+        int dated = 0;
+        for (int i = 1; i < labels.size(); ++i) {
+            if (labels[i].contains('\n')) {
+                ++dated;
+                QCOMPARE(labels[i], QString("00:00\n2026-03-15"));
+            }
+        }
+        QCOMPARE(dated, 1);
+    }
+
+    void presetsShowTheirRanges_data() {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<qint64>("seconds"); // 0: from the first beacon; -1: the last pass
+        QTest::newRow("last pass") << int(HistoryPreset::LastPass) << qint64(-1);
+        QTest::newRow("last 24 h") << int(HistoryPreset::Last24Hours) << qint64(86400);
+        QTest::newRow("last 7 days") << int(HistoryPreset::Last7Days) << qint64(7 * 86400);
+        QTest::newRow("last 30 days") << int(HistoryPreset::Last30Days) << qint64(30 * 86400);
+        QTest::newRow("all") << int(HistoryPreset::All) << qint64(0);
+    }
+
+    void presetsShowTheirRanges() {
+        QFETCH(int, preset);
+        QFETCH(qint64, seconds);
+        const std::vector<Row> rows = Rows(3);
+        const std::int64_t last = rows.back().time;
+        std::int64_t passStart = rows.front().time;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].time - rows[i - 1].time > 20 * 60)
+                passStart = rows[i].time;
+        }
+        const std::int64_t from = seconds > 0    ? last + 1 - seconds
+                                  : seconds == 0 ? rows.front().time
+                                                 : passStart;
+
+        auto window = Open();
+        window->SetChannels({3});
+        window->RangeBar()->Presets()->setCurrentIndex(preset);
+        emit window->RangeBar()->Presets()->activated(preset);
+        QCOMPARE(window->Span(), (HistorySpan{from, last + 1}));
+        QCOMPARE(window->Plot()->Span(), window->Span());
+        QCOMPARE(window->RangeBar()->TypedSpan(), window->Span());
+        QVERIFY(window->StatusText().startsWith(QString::fromStdString(UtcDateTimeText(from)) + " to "));
+    }
+
+    void customRangeAndZoomAskTheArchiveAgain() {
+        auto window = Open();
+        window->SetChannels({3});
+        const std::vector<Row> rows = Rows(3);
+        const HistorySpan custom{rows.front().time + 600, rows.front().time + 2 * 86400};
+        window->RangeBar()->FromBox()->setDateTime(
+            QDateTime::fromSecsSinceEpoch(custom.from, QTimeZone::utc()));
+        window->RangeBar()->ToBox()->setDateTime(QDateTime::fromSecsSinceEpoch(custom.to, QTimeZone::utc()));
+        window->RangeBar()->ShowButton()->click();
+        QCOMPARE(window->Span(), custom);
+        QCOMPARE(window->RangeBar()->Preset(), HistoryPreset::Custom);
+        const std::int64_t before = window->Plot()->Traces()[0].data.beaconsInRange;
+        QCOMPARE(before, static_cast<std::int64_t>(Rows(3, custom.from, custom.to).size()));
+
+        // A zoom (as the wheel makes it) is followed by a query of the new range.
+        window->Plot()->xAxis->scaleRange(0.25, static_cast<double>(custom.from));
+        QTRY_VERIFY(window->Span() != custom);
+        const HistorySpan zoomed = window->Span();
+        QCOMPARE(zoomed.from, custom.from);
+        QVERIFY(zoomed.to - zoomed.from <= (custom.to - custom.from) / 4 + 1);
+        QCOMPARE(window->Plot()->Traces()[0].data.beaconsInRange,
+                 static_cast<std::int64_t>(Rows(3, zoomed.from, zoomed.to).size()));
+        QVERIFY(window->Plot()->Traces()[0].data.beaconsInRange < before);
+    }
+
+    void hoverTellsTimeValueUnitAndReceptions() {
+        auto window = Open();
+        window->SetChannels({3});
+        const std::int64_t first = Rows(3).front().time;
+        window->ShowSpan({first, first + 300}); // a few beacons, far apart on the screen
+        HistoryPlot* plot = window->Plot();
+        plot->replot();
+        QVERIFY(plot->Traces()[0].data.times.size() >= 3);
+        const ChartSeries& data = plot->Traces()[0].data;
+        const QString expected = QString("%1 UTC\nBattery Volt: %2 mV\n%3 %4")
+                                     .arg(QString::fromStdString(UtcDateTimeText(data.times[0])))
+                                     .arg(data.values[0])
+                                     .arg(data.receptions[0])
+                                     .arg(data.receptions[0] == 1 ? "reception" : "receptions");
+        QCOMPARE(plot->PointText(0, 0), expected);
+        const QPoint at(qRound(plot->xAxis->coordToPixel(static_cast<double>(data.times[0]))),
+                        qRound(plot->yAxis->coordToPixel(data.values[0])));
+        QCOMPARE(plot->HoverText(at), expected);
+        QCOMPARE(plot->HoverText(QPoint(2, 2)), QString());
+    }
+
+    void satelliteClockPointsLookDifferent() {
+        auto window = Open();
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All);
+        HistoryPlot* plot = window->Plot();
+        const ChartSeries& data = plot->Traces()[0].data;
+        int clockPoints = 0;
+        int lastClock = -1;
+        for (std::size_t i = 0; i < data.times.size(); ++i) {
+            if (data.timeSources[i] == BeaconTimeSource::ObcClock) {
+                ++clockPoints;
+                lastClock = static_cast<int>(i);
+            }
+        }
+        QVERIFY(clockPoints > 0);
+        QVERIFY(clockPoints < static_cast<int>(data.times.size()));
+        QCOMPARE(plot->Clock(0)->dataCount(), clockPoints);
+        QCOMPARE(plot->Clock(0)->scatterStyle().shape(), QCPScatterStyle::ssCircle);
+        QCOMPARE(plot->Clock(0)->lineStyle(), QCPGraph::lsNone);
+        QVERIFY(plot->legend->hasItemWithPlottable(plot->Clock(0)));
+        QVERIFY(
+            plot->PointText(0, lastClock).endsWith("time from the satellite's clock (no reception time)"));
+    }
+
+    void limitLinesOnTheSeriesAxis() {
+        auto window = Open();
+        window->SetChannels({5, 3});
+        HistoryPlot* plot = window->Plot();
+        // Battery Volt: warn 7000..8300, alarm 6400..8400; Output Curr #2 has none.
+        QVERIFY(plot->LimitLines(0).empty());
+        QCOMPARE(plot->LimitLines(1), (std::vector<std::pair<double, bool>>{
+                                          {7000, false}, {8300, false}, {6400, true}, {8400, true}}));
+        int dashed = 0;
+        for (int i = 0; i < plot->itemCount(); ++i) {
+            if (auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(i))) {
+                QCOMPARE(line->point1->valueAxis(), plot->yAxis2); // mV, here the second unit
+                QVERIFY(line->pen().style() != Qt::SolidLine);
+                ++dashed;
+            }
+        }
+        QCOMPARE(dashed, 4);
+    }
+
+    void alarmFilterListsTheAlarms() {
+        // Limits that put part of the battery's range at alarm level.
+        const std::vector<Row> rows = Rows(3);
+        double low = rows[0].value, high = rows[0].value;
+        for (const Row& row : rows) {
+            low = std::min(low, row.value);
+            high = std::max(high, row.value);
+        }
+        const double middle = std::floor((low + high) / 2);
+        std::vector<LimitProblem> problems;
+        const LimitSet limits = LimitSet::Parse(
+            "0:Battery Volt = alarm " + std::to_string(int(middle)) + "..\n", "test.ini", problems);
+        QVERIFY(problems.empty());
+        int expected = 0;
+        for (const Row& row : rows)
+            expected += row.value < middle ? 1 : 0;
+        QVERIFY(expected > 0);
+
+        auto window = Open(limits);
+        window->SetChannels({3, 5});
+        window->ChoosePreset(HistoryPreset::All);
+        QVERIFY(window->AlarmTable()->isHidden());
+        window->AlarmsOnlyBox()->click();
+        QVERIFY(window->AlarmTable()->isVisible());
+        QTableWidget* table = window->AlarmTable();
+        QCOMPARE(table->rowCount(), expected);
+        std::size_t first = 0;
+        while (!(rows[first].value < middle))
+            ++first;
+        QCOMPARE(table->item(0, 0)->text(), QString::fromStdString(UtcDateTimeText(rows[first].time)));
+        QCOMPARE(table->item(0, 1)->text(), QString("3 Battery Volt"));
+        QCOMPARE(table->item(0, 2)->text(), QString("%1 mV").arg(rows[first].value));
+        QCOMPARE(table->item(0, 3)->text(), QString("below %1 mV (alarm)").arg(middle));
+        QVERIFY(window->StatusText().endsWith(QString("; %1 alarms").arg(expected)));
+        window->AlarmsOnlyBox()->click();
+        QVERIFY(window->AlarmTable()->isHidden());
+    }
+
+    void csvExportEqualsTheToolsExport() {
+        auto window = Open();
+        window->SetChannels({5, 3});
+        const std::vector<Row> rows = Rows(3);
+        const HistorySpan span{rows.front().time + 300, rows.front().time + 30 * 3600};
+        window->ShowSpan(span);
+        const QString ours = folder_.filePath("history.csv");
+        const std::optional<QString> failure = window->ExportCsv(ours);
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+
+        const QString tools = folder_.filePath("tool.csv");
+        QProcess tool;
+        tool.start(VELKOR_ARCHIVE_PROGRAM, {"--archive", archive_, "export", "--from",
+                                            QString::fromStdString(UtcDateTimeText(span.from)), "--to",
+                                            QString::fromStdString(UtcDateTimeText(span.to)), "--kind", "0",
+                                            "--channels", "3,5", "--csv", tools});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray csv = ReadAll(ours);
+        QVERIFY(csv.startsWith("time [UTC];Battery Volt [mV];Output Curr #2 [mA];\r\n"));
+        QVERIFY(csv.count('\n') > 10);
+        QCOMPARE(csv, ReadAll(tools));
+    }
+
+    void pngExportWritesThePlot() {
+        auto window = Open();
+        window->SetChannels({3, 5});
+        const QString png = folder_.filePath("history.png");
+        QVERIFY(!window->ExportPng(png));
+        const QImage image(png);
+        QCOMPARE(image.size(), window->Plot()->size());
+        const QString nowhere = folder_.filePath("no/such/folder/history.png");
+        QCOMPARE(window->ExportPng(nowhere).value_or(QString()), "Cannot write the picture " + nowhere);
+    }
+
+    void choicesAreRemembered() {
+        {
+            auto window = Open();
+            window->SetChannels({16, 3});
+            window->ChoosePreset(HistoryPreset::Last7Days);
+            window->SetAlarmsOnly(true);
+            window->resize(1150, 600);
+            window->close();
+        }
+        auto window = std::make_unique<HistoryWindow>(archive_, LimitSet::Defaults());
+        window->show();
+        QCOMPARE(window->size(), QSize(1150, 600));
+        QCOMPARE(window->Picker()->Channels(), (std::vector<int>{16, 3}));
+        QCOMPARE(window->RangeBar()->Preset(), HistoryPreset::Last7Days);
+        QVERIFY(window->AlarmsOnlyBox()->isChecked());
+        QCOMPARE(window->Plot()->Traces().size(), std::size_t(2));
+    }
+
+    void unreadableArchivesAreNamedNotTouched_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("reason");
+        // clang-format off
+        QTest::newRow("missing")        << "missing.sqlite" << QByteArray()
+                                        << "no archive here yet; import a recording first";
+        QTest::newRow("not an archive") << "notes.sqlite"   << QByteArray("just some text\n").repeated(200)
+                                        << "is not a telemetry archive (not an SQLite database); left as it is";
+        QTest::newRow("damaged")        << "damaged.sqlite" << ReadAll(archive_).left(8192)
+                                        << "is damaged (database disk image is malformed); left as it is";
+        // clang-format on
+    }
+
+    void unreadableArchivesAreNamedNotTouched() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString path = folder_.filePath(name);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        auto window = std::make_unique<HistoryWindow>(path, LimitSet::Defaults());
+        QVERIFY(!window->ArchiveOpen());
+        QCOMPARE(window->StatusText(), "Cannot open the archive " + path + ": " + reason);
+        QCOMPARE(window->Plot()->NoteText(), window->StatusText());
+        QVERIFY(!window->RangeBar()->isEnabled());
+        QCOMPARE(window->ExportCsv(folder_.filePath("x.csv")).value_or(QString()), window->StatusText());
+        QCOMPARE(QFile::exists(path), !content.isEmpty());
+        if (!content.isEmpty())
+            QCOMPARE(ReadAll(path), content);
+    }
+
+    void mainWindowOpensAndRaisesIt() {
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        testing::TestWindow main(folder_.path());
+        main->ArchiveHistory()->trigger();
+        HistoryWindow* history = main->History();
+        QVERIFY(history);
+        QVERIFY(history->isVisible());
+        QVERIFY(history->windowTitle().endsWith(data.path() + "/velkor24/archive.sqlite"));
+        QVERIFY(!history->ArchiveOpen()); // none there yet: said, not made
+        QVERIFY(!QFile::exists(data.path() + "/velkor24/archive.sqlite"));
+        main->ArchiveHistory()->trigger();
+        QCOMPARE(main->History(), history);
+    }
+};
+
+QTEST_MAIN(HistoryWindowTest)
+#include "HistoryWindowTest.moc"
