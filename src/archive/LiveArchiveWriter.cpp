@@ -1,6 +1,7 @@
 #include "archive/LiveArchiveWriter.h"
 
 #include "archive/ArchiveFrameSink.h"
+#include "model/DateTimeText.h"
 
 #include <utility>
 
@@ -13,6 +14,10 @@ LiveArchiveWriter::LiveArchiveWriter(std::string archivePath, std::string source
     , onFailure_(std::move(onFailure))
     , options_(options)
     , thread_([this] { Run(); }) {}
+
+std::string LiveArchiveWriter::SourceName(const std::string& endpoint, std::int64_t startMs) {
+    return "live " + endpoint + " from " + UtcDateTimeText(startMs / 1000);
+}
 
 LiveArchiveWriter::~LiveArchiveWriter() {
     Finish();

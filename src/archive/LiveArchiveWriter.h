@@ -48,6 +48,11 @@ public:
     // Stores what waits and ends the thread.
     ~LiveArchiveWriter();
     LiveArchiveWriter(const LiveArchiveWriter&) = delete;
+
+    // The source's name for a connection to endpoint ("host:port") begun at startMs (since
+    // 1970, UTC): "live host:port from YYYY-MM-DD HH:MM:SS".
+    static std::string SourceName(const std::string& endpoint, std::int64_t startMs);
+
     LiveArchiveWriter& operator=(const LiveArchiveWriter&) = delete;
 
     // One frame body as it came; copied.
