@@ -25,12 +25,14 @@ class QScrollBar;
 
 namespace velkor::ui {
 
+class ArchiveImportCommand;
 class BottomBar;
 class ChannelChart;
 class ChannelGrid;
 class ChartFrame;
 class DebugListingView;
 class MessagesWindow;
+class LiveArchiveFeed;
 class LiveCommand;
 class OpenCommand;
 class RecordNavigation;
@@ -70,6 +72,8 @@ public:
     void WriteCsvTable();
     void TakeSnapshot();
     void ShowInfo();
+    // Archive > Add Opened Recordings: what the last open command loaded, into the archive.
+    void AddOpenedRecordings();
 
     // What the exports and the snapshot read.
     QRadioButton* OptionButton(int channel) const;
@@ -87,11 +91,17 @@ public:
     QAction* MnuInfo() const { return mnuInfo_; }
     QAction* LiveConnect() const { return liveConnect_; }
     QAction* LiveDisconnect() const { return liveDisconnect_; }
+    QAction* MenuArchiveAdd() const { return menuArchiveAdd_; }
+    // The archive's file (conf.ini's ARCHIVE, else the user's data folder), or the empty
+    // text with the reason in error.
+    std::string ArchivePath(std::string& error) const;
 
     // For the tests and the benchmark.
     RecordView& View() const { return *recordView_; }
     OpenCommand& Opener() const { return *openCommand_; }
     LiveCommand& Live() const { return *liveCommand_; }
+    ArchiveImportCommand& ArchiveImport() const { return *archiveImport_; }
+    LiveArchiveFeed& LiveArchive() const { return *liveArchive_; }
     ChannelChart* Chart() const;
     DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
@@ -113,12 +123,16 @@ private:
     void SizeCanvas();
     void AfterFile(const LoadResult& result);
     void BuildLive();
+    void BuildArchiveMenu();
+    void BuildArchive();
 
     TelemetryStore store_;
     FrameDispatcher dispatcher_{store_};
     Services services_;
     QString imageDirectory_;
     bool createImageDirectory_ = false; // the user's pictures folder, made when first needed
+    QString archivePath_;               // conf.ini's ARCHIVE; empty for the default place
+    bool archiveOnOpen_ = false;        // conf.ini's ARCHIVE_ON_OPEN
 
     QWidget* clientArea_ = nullptr;
     TelemetryTabs* tabs_ = nullptr;
@@ -138,13 +152,16 @@ private:
     QAction* mnuInfo_ = nullptr;
     QAction* liveConnect_ = nullptr;
     QAction* liveDisconnect_ = nullptr;
+    QAction* menuArchiveAdd_ = nullptr;
 
     std::unique_ptr<RecordView> recordView_;
     std::unique_ptr<OpenCommand> openCommand_;
     std::unique_ptr<SnapshotCommand> snapshot_;
     RecordNavigation* navigation_ = nullptr;
     MessagesWindow* messagesWindow_ = nullptr;
-    std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
+    std::unique_ptr<ArchiveImportCommand> archiveImport_;
+    std::unique_ptr<LiveArchiveFeed> liveArchive_; // outlives the live session it feeds
+    std::unique_ptr<LiveCommand> liveCommand_;     // last: goes first, while the view is still there
     bool centred_ = false;
 };
 
