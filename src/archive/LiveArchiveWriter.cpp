@@ -3,6 +3,9 @@
 #include "archive/ArchiveFrameSink.h"
 #include "model/DateTimeText.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 namespace velkor {
@@ -77,6 +80,10 @@ bool LiveArchiveWriter::Open() {
 
 void LiveArchiveWriter::Run() {
     using Clock = std::chrono::steady_clock;
+    // Below the receiving thread (the window's): on a busy machine a burst is drawn first and
+    // the archive catches up after it. On Linux a thread's nice value is its own.
+    if (options_.background)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kBackgroundNice);
     // An archive that cannot be written says so as reception begins, not at the first beacon.
     Open();
     ArchiveFrameSink sink(0, options_.batchSize,

@@ -22,6 +22,8 @@ struct LiveArchiveOptions {
     std::size_t batchSize = 300;
     std::chrono::milliseconds batchTime{1000};
     SqliteArchiveOptions archive{true};
+    // The writer's thread yields the processor to the receiving one.
+    bool background = true;
 };
 
 // What a live source's writer has done so far.
@@ -51,6 +53,8 @@ public:
 
     // The source's name for a connection to endpoint ("host:port") begun at startMs (since
     // 1970, UTC): "live host:port from YYYY-MM-DD HH:MM:SS".
+    static constexpr int kBackgroundNice = 10;
+
     static std::string SourceName(const std::string& endpoint, std::int64_t startMs);
 
     LiveArchiveWriter& operator=(const LiveArchiveWriter&) = delete;
