@@ -126,6 +126,8 @@ void MainWindow::BuildMenus() {
     liveConnect_->setObjectName("LiveConnect");
     liveDisconnect_ = live->addAction("Disconnect");
     liveDisconnect_->setObjectName("LiveDisconnect");
+
+    BuildArchiveMenu();
 }
 
 void MainWindow::BuildArchiveMenu() {
@@ -198,7 +200,6 @@ void MainWindow::BuildCommands() {
                                        *recordView_, bottomBar_->RecordScrollBar(), chartFrame_->Chart(),
                                        [this](const QString& text) { StatusLine()->setText(text); });
     messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
-    BuildArchiveMenu(); // after View: nothing of the menu bar moves
     BuildArchive();
     BuildLive();
 }

@@ -107,16 +107,15 @@ class ArchiveMenuTest : public QObject {
 private slots:
     void initTestCase() { SilencePlatformNoise(); }
 
-    void theArchiveMenuEndsTheMenuBar() {
+    void theArchiveMenuFollowsTheLiveMenu() {
         RecordingFolder folder;
         TestWindow window(folder.Folder());
-        // Last, so that nothing of the menu bar moves.
         const QList<QAction*> entries = window->menuBar()->actions();
         QCOMPARE(entries.size(), 6);
         QCOMPARE(entries[3]->menu()->objectName(), QString("MnuLive"));
-        QCOMPARE(entries.last()->text(), QString("Archive"));
-        QCOMPARE(entries.last()->menu()->objectName(), QString("MnuArchive"));
-        QCOMPARE(entries.last()->menu()->actions().first(), window->MenuArchiveAdd());
+        QCOMPARE(entries[4]->text(), QString("Archive"));
+        QCOMPARE(entries[4]->menu()->objectName(), QString("MnuArchive"));
+        QCOMPARE(entries[4]->menu()->actions().first(), window->MenuArchiveAdd());
         QCOMPARE(window->MenuArchiveAdd()->objectName(), QString("MenuArchiveAdd"));
         QCOMPARE(window->MenuArchiveAdd()->text(), QString("Add Opened Recordings"));
     }

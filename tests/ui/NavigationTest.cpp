@@ -168,7 +168,7 @@ private slots:
         QStringList menus;
         for (QAction* action : (*window_)->menuBar()->actions())
             menus << action->text();
-        QCOMPARE(menus, QStringList({"File", "TLM File", "Info", "Live", "View", "Archive"}));
+        QCOMPARE(menus, QStringList({"File", "TLM File", "Info", "Live", "Archive", "View"}));
         QCOMPARE(MenuTexts((*window_)->findChild<QMenu*>("MnuFile")),
                  QStringList({"Open KISS File", "Go to record...", "Exit"}));
         QCOMPARE(MenuTexts((*window_)->findChild<QMenu*>("MnuView")), QStringList({"Messages"}));

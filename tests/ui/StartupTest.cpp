@@ -169,10 +169,11 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
 
         const QList<QAction*> bar = window.menuBar()->actions();
-        QCOMPARE(bar.size(), 6); // Live, View, then Archive, after the three menus of old
+        QCOMPARE(bar.size(), 6); // Live, Archive, then View, after the three menus of old
         QCOMPARE(bar[3]->text(), QString("Live"));
-        QCOMPARE(bar[4]->text(), QString("View"));
-        QCOMPARE(bar[5]->text(), QString("Archive"));
+        QCOMPARE(bar[4]->text(), QString("Archive"));
+        QCOMPARE(bar[4]->menu()->objectName(), QString("MnuArchive"));
+        QCOMPARE(bar[5]->text(), QString("View"));
         QCOMPARE(bar[0]->text(), QString("File"));
         QCOMPARE(bar[0]->menu()->objectName(), QString("MnuFile"));
         QCOMPARE(bar[1]->text(), QString("TLM File"));
