@@ -3,7 +3,8 @@
 // beacon the view caught up), and one beacon at a time (from sending it to the redraw
 // painted). The recording goes to the disk's temporary folder (/tmp), or with the argument 1
 // to memory (/dev/shm); each frame is written on the window's thread and flushed to the disk
-// on the recording's own.
+// on the recording's own. Every beacon also goes into an archive in the same folder, stored on
+// the archive writer's thread.
 #include "SynthRecording.h"
 #include "ui/DebugListingView.h"
 #include "ui/LiveCommand.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -32,6 +34,9 @@ struct LiveRig {
         : folder(inMemory ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX")
                           : QDir::tempPath() + "/velkor-bench-XXXXXX") {
         server.listen(QHostAddress::LocalHost, 0);
+        // Every beacon goes into the archive too, in the same folder.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path()));
+        window = std::make_unique<MainWindow>();
         window->show();
         QApplication::processEvents();
         window->Live().ConnectTo({{"127.0.0.1", server.serverPort()}, folder.path()});
@@ -54,7 +59,7 @@ struct LiveRig {
 
     QTemporaryDir folder;
     QTcpServer server;
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    std::unique_ptr<MainWindow> window;
     QTcpSocket* client = nullptr;
 };
 

@@ -30,6 +30,8 @@ public:
     // Hands on what is gathered, marking the source complete up to endOffset when it is.
     bool Flush(std::uint64_t doneOffset, bool complete);
 
+    // Beacons gathered and not handed on yet.
+    std::size_t Pending() const { return used_; }
     std::size_t Timestamps() const { return timestamps_; }
     std::size_t OtherFrames() const { return otherFramesTotal_; }
 

@@ -13,6 +13,7 @@ struct ImportReport {
     std::optional<std::string> unreadable;      // why the recording could not be read; nothing imported
     std::optional<std::string> alreadyImported; // the name it was imported under before; nothing added
     std::optional<std::uint64_t> resumedAt;     // an earlier import stopped before this byte
+    bool cancelled = false;                     // ended on request before the recording's end
     std::uint64_t bytes = 0;
     std::size_t newBeacons = 0;
     std::size_t duplicates = 0; // receptions of beacons the archive held already

@@ -42,6 +42,8 @@ std::optional<std::string> RecordingImporter::Identify(const std::string& path, 
             break;
         digest.Add(block);
         identity.size += block.size();
+        if (options_.cancelled && options_.cancelled())
+            return std::nullopt;
     }
     identity.name = AbsolutePath(path);
     identity.digest = digest.Value();
@@ -54,6 +56,10 @@ ArchiveResult<ImportReport> RecordingImporter::Import(const std::string& path) {
     SourceIdentity identity;
     if (auto unreadable = Identify(path, identity)) {
         report.unreadable = std::move(unreadable);
+        return report;
+    }
+    if (options_.cancelled && options_.cancelled()) {
+        report.cancelled = true;
         return report;
     }
     const ArchiveResult<SourceState> state = archive_.BeginSource(identity);
@@ -108,6 +114,12 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
             return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
         if (options_.progress)
             options_.progress(report.bytes, identity.size);
+        if (options_.cancelled && options_.cancelled() && report.bytes < identity.size) {
+            report.cancelled = true;
+            report.timestamps = sink.Timestamps();
+            report.otherFrames = sink.OtherFrames();
+            return report;
+        }
     }
     if (!sink.Flush(report.bytes, true))
         return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});

@@ -18,6 +18,10 @@ struct ImportOptions {
     std::size_t batchSize = 50000;
     // Called after every block read with the bytes done and the recording's size.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+    // Asked after every block read: true ends the import there (ImportReport::cancelled). The
+    // beacons of the batch being gathered are dropped, so every batch is in whole or not at
+    // all, and the next import of the recording goes on after the last one stored.
+    std::function<bool()> cancelled;
 };
 
 // Imports recordings into an archive through the one streaming cutter: every beacon's body,

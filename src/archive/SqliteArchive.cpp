@@ -159,6 +159,18 @@ ArchiveResult<SourceState> SqliteArchive::BeginSource(const SourceIdentity& sour
     }
 }
 
+ArchiveResult<SourceState> SqliteArchive::BeginLiveSource(const std::string& name) {
+    try {
+        // Size and digest stay NULL: SQLite's UNIQUE lets any number of such rows be.
+        SQLite::Statement add(*db_, "INSERT INTO source (name) VALUES (?1)");
+        add.bind(1, name);
+        add.exec();
+        return SourceState{db_->getLastInsertRowid(), name, 0, false};
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
 ArchiveResult<BatchCounts> SqliteArchive::AddBatch(std::int64_t sourceId,
                                                    std::span<const ArchivedBeacon> beacons,
                                                    const SourceProgress& progress) {

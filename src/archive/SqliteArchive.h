@@ -35,6 +35,7 @@ public:
 
     const std::string& Location() const override { return path_; }
     ArchiveResult<SourceState> BeginSource(const SourceIdentity& source) override;
+    ArchiveResult<SourceState> BeginLiveSource(const std::string& name) override;
     ArchiveResult<BatchCounts> AddBatch(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
                                         const SourceProgress& progress) override;
     ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) override;

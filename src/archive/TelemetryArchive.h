@@ -28,6 +28,9 @@ public:
 
     // The source's state, adding it when the archive does not know it yet.
     virtual ArchiveResult<SourceState> BeginSource(const SourceIdentity& source) = 0;
+    // A new source for one live connection, named as given ("live host:port ..."): it has
+    // no content to be known by, so every call adds one.
+    virtual ArchiveResult<SourceState> BeginLiveSource(const std::string& name) = 0;
     // Stores a batch of receptions from one source as one transaction, together with how far
     // the source got: after a crash the batch is there whole or not at all. A beacon already
     // held gains a reception, and its time moves to an earlier reception time.

@@ -61,6 +61,8 @@ LiveCounts LiveSession::Counts() const {
 // The recording comes first: a frame is on the disk before the window shows it.
 void LiveSession::Frame(ByteView body, std::int64_t arrivalMs) {
     Record(body, arrivalMs);
+    if (tap_)
+        tap_(body);
     const FrameOutcome outcome = dispatcher_.DispatchFrame(body);
     if (outcome == FrameOutcome::TableFull) {
         const FrameOutcome rolled = dispatcher_.StoreRollingOldest();

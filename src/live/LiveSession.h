@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
     // From now on every frame is also appended to FOLDER/velkor24-YYYY-MM-DD.kss; the empty
     // text records nothing.
     void SetRecordingFolder(const std::string& folder);
+    // From now on every frame is also handed to tap, in the order the recording gets them
+    // (timestamp frames made here included): the archive's writer. The empty function ends it.
+    void SetFrameTap(std::function<void(ByteView body)> tap) { tap_ = std::move(tap); }
     void Start(const Endpoint& endpoint);
     void Stop();
 
@@ -82,6 +86,7 @@ private:
     LiveSource source_;
     std::unique_ptr<DailyRecording> recording_;
     std::string recordingError_;
+    std::function<void(ByteView)> tap_;
     std::uint64_t kind0_ = 0;
     std::uint64_t kind1_ = 0;
     std::array<bool, 2> rolls_{};

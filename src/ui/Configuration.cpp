@@ -111,10 +111,23 @@ std::optional<QByteArray> ReadSmallFile(const std::string& path, QString& why) {
     return content;
 }
 
+// The ARCHIVE value as a file's path: no shell expands "~" for conf.ini.
+QString ArchiveFile(const QString& value, const QString& programFolder) {
+    if (value.isEmpty())
+        return {};
+    QString path = value;
+    if (path == "~" || path.startsWith("~/"))
+        path = QDir::homePath() + path.mid(1);
+    if (QDir::isRelativePath(path))
+        path = QDir(programFolder).filePath(path);
+    return QDir::cleanPath(path);
+}
+
 } // namespace
 
 Configuration Configuration::Defaults(const QString& programFolder) {
     Configuration configuration;
+    configuration.programFolder_ = programFolder;
     // An installed program's folder (/usr/bin) is no place for pictures: the user's pictures
     // folder takes over whenever the program's own cannot be written.
     QString folder = programFolder;
@@ -159,8 +172,13 @@ void Configuration::ApplyLine(const QString& line) {
     if (key.compare("IMAGE_PATH", Qt::CaseInsensitive) == 0) {
         imageDirectory = value;
         createImageDirectory = false; // the user's folder is taken as it stands
-    } else if (key.compare("SCREENSHOT", Qt::CaseInsensitive) == 0)
+    } else if (key.compare("SCREENSHOT", Qt::CaseInsensitive) == 0) {
         screenshotShown = value.compare("YES", Qt::CaseInsensitive) == 0;
+    } else if (key.compare("ARCHIVE", Qt::CaseInsensitive) == 0) {
+        archivePath = ArchiveFile(value, programFolder_);
+    } else if (key.compare("ARCHIVE_ON_OPEN", Qt::CaseInsensitive) == 0) {
+        archiveOnOpen = value.compare("YES", Qt::CaseInsensitive) == 0;
+    }
 }
 
 } // namespace velkor::ui

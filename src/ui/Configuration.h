@@ -4,8 +4,8 @@
 
 namespace velkor::ui {
 
-// What conf.ini beside the program sets: the folder the snapshots go to and whether the
-// snapshot button is offered.
+// What conf.ini beside the program sets: the folder the snapshots go to, whether the
+// snapshot button is offered, the archive and whether every opened recording goes into it.
 class Configuration {
 public:
     static constexpr const char* kFileName = "conf.ini";
@@ -15,6 +15,9 @@ public:
     QString imageDirectory;            // put in front of a snapshot's file name as it stands
     bool createImageDirectory = false; // the pictures folder that stands in for the program's
     bool screenshotShown = true;       // the snapshot button "S"
+    // The archive file; empty for the archive's default place in the user's data folder.
+    QString archivePath;
+    bool archiveOnOpen = false; // every open command imports its recordings into the archive
     // Why conf.ini was not read, for the status line ("conf.ini ignored: ..."); empty when it
     // was read or there is none.
     QString ignoredBecause;
@@ -29,14 +32,21 @@ public:
     // for reading, and ignored with its reason in ignoredBecause. Lines end in CR LF, CR or LF; an empty line
     // and one whose first character is "#" are skipped; otherwise the key is the text before the first
     // "=" and the value the text after it, both without surrounding blanks (a tab is no
-    // blank). Keys IMAGE_PATH and SCREENSHOT in any letter case; the SCREENSHOT value YES
-    // in any letter case shows the button, any other value hides it; the IMAGE_PATH value
-    // is taken with its letter case, since letter case tells folders apart here. Later
-    // lines win.
+    // blank). Keys IMAGE_PATH, SCREENSHOT, ARCHIVE and ARCHIVE_ON_OPEN in any letter case;
+    // the SCREENSHOT value YES in any letter case shows the button, any other value hides
+    // it, and ARCHIVE_ON_OPEN likewise; the paths are taken with their letter case, since
+    // letter case tells folders apart here. The IMAGE_PATH value is put in front of the
+    // picture's name as it stands; the ARCHIVE value names a file: "~" at its start is the
+    // user's home folder, a relative path is taken from the program's folder (where
+    // conf.ini is; a program started from a menu has no working folder worth naming), and
+    // the empty value keeps the default place. Later lines win.
     static Configuration ReadConfiguration(const QString& programFolder);
 
     // Applies one line of the file.
     void ApplyLine(const QString& line);
+
+private:
+    QString programFolder_; // relative ARCHIVE paths start here
 };
 
 } // namespace velkor::ui

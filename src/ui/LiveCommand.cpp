@@ -1,6 +1,7 @@
 #include "ui/LiveCommand.h"
 
 #include "ui/CoreText.h"
+#include "ui/LiveArchiveFeed.h"
 
 #include <algorithm>
 
@@ -30,6 +31,11 @@ QString LiveCommand::TableFullText(RecordKind kind) {
         .arg(kind == RecordKind::Kind0 ? 0 : 1);
 }
 
+void LiveCommand::SetArchive(LiveArchiveFeed* feed) {
+    archive_ = feed;
+    connect(feed, &LiveArchiveFeed::failed, this, &LiveCommand::AddNote);
+}
+
 void LiveCommand::Connect() {
     if (const std::optional<LiveChoice> choice = picker_.PickConnection())
         ConnectTo(*choice);
@@ -44,6 +50,8 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     session_ = std::make_unique<LiveSession>(dispatcher_, clock_);
     session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
     Wire();
+    if (archive_)
+        archive_->Begin(*session_, choice.endpoint.Text(), clock_.NowMs());
     Refresh(); // the emptied tables on view, the selected channel kept
     session_->Start(choice.endpoint);
 }
@@ -62,6 +70,8 @@ void LiveCommand::Disconnect() {
     if (!session_)
         return;
     session_->Stop(); // tells "Disconnected"
+    if (archive_)
+        archive_->End(); // what arrived is stored
     session_->disconnect(this);
     session_.reset();
     redraw_.stop();

@@ -15,6 +15,8 @@
 
 namespace velkor::ui {
 
+class LiveArchiveFeed;
+
 // The Live menu: "Connect to TNC..." resets the view as the open command does, then
 // receives beacons from a modem into the window's tables, recording them into the chosen
 // folder; "Disconnect" ends it. Redraws are coalesced, at most one per kRedrawInterval,
@@ -41,6 +43,8 @@ public:
                 const Clock& clock = SystemClock::Instance());
     ~LiveCommand() override;
 
+    // Every session's frames go into the archive through feed, whose failures show as notes.
+    void SetArchive(LiveArchiveFeed* feed);
     // The menu command: the dialog, then ConnectTo.
     void Connect();
     void ConnectTo(const LiveChoice& choice);
@@ -67,6 +71,7 @@ private:
     ConnectionPicker& picker_;
     Hooks hooks_;
     const Clock& clock_;
+    LiveArchiveFeed* archive_ = nullptr;
     std::unique_ptr<LiveSession> session_;
     QString endpointText_;
     QString status_;

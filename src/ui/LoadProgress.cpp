@@ -34,8 +34,9 @@ QString LoadProgress::Megabytes(std::uint64_t bytes) {
 }
 
 QString LoadProgress::Text(const QString& fileName, std::uint64_t done, std::uint64_t size, std::size_t index,
-                           std::size_t count, std::uint64_t doneInAll, std::uint64_t sizeInAll) {
-    QString text = QStringLiteral("Loading %1: %2 of %3 MB").arg(fileName, Megabytes(done), Megabytes(size));
+                           std::size_t count, std::uint64_t doneInAll, std::uint64_t sizeInAll,
+                           const QString& verb) {
+    QString text = QStringLiteral("%1 %2: %3 of %4 MB").arg(verb, fileName, Megabytes(done), Megabytes(size));
     if (count > 1) {
         text += QStringLiteral(" (file %1 of %2)\n%3 of %4 MB in all")
                     .arg(QString::number(index + 1), QString::number(count), Megabytes(doneInAll),
@@ -55,7 +56,7 @@ void LoadProgress::StartFile(std::size_t index, const std::string& path) {
 void LoadProgress::Show() {
     auto* dialog = new QProgressDialog(window_);
     dialog->setObjectName("LoadProgress");
-    dialog->setWindowTitle(QStringLiteral("Open KISS File"));
+    dialog->setWindowTitle(title_);
     // The main window takes no input while it shows; other windows of the program do.
     dialog->setWindowModality(Qt::WindowModal);
     // A file name is the user's data: shown as it is, never as markup.
@@ -89,7 +90,7 @@ bool LoadProgress::Report(std::uint64_t done) {
     }
     const std::uint64_t size = index_ < sizes_.size() ? sizes_[index_] : 0;
     const std::uint64_t doneInAll = doneBefore_ + done;
-    dialog_->setLabelText(Text(fileName_, done, size, index_, sizes_.size(), doneInAll, sizeInAll_));
+    dialog_->setLabelText(Text(fileName_, done, size, index_, sizes_.size(), doneInAll, sizeInAll_, verb_));
     dialog_->setValue(sizeInAll_ == 0 ? 0
                                       : static_cast<int>(std::min<std::uint64_t>(doneInAll, sizeInAll_) *
                                                          kSteps / sizeInAll_));

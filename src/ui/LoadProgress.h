@@ -28,6 +28,11 @@ public:
     LoadProgress(const LoadProgress&) = delete;
     LoadProgress& operator=(const LoadProgress&) = delete;
 
+    // Another command's words: the dialog's title and the text's first word ("Archiving").
+    void SetWording(const QString& title, const QString& verb) {
+        title_ = title;
+        verb_ = verb;
+    }
     // File number index (from 0) starts.
     void StartFile(std::size_t index, const std::string& path);
     // After every block: done bytes of the current file read. False once the user cancelled.
@@ -41,7 +46,8 @@ public:
     // "Loading pass.kss: 12.3 of 20.0 MB (file 2 of 3)", and for several files a second line
     // with the bytes of the whole choice.
     static QString Text(const QString& fileName, std::uint64_t done, std::uint64_t size, std::size_t index,
-                        std::size_t count, std::uint64_t doneInAll, std::uint64_t sizeInAll);
+                        std::size_t count, std::uint64_t doneInAll, std::uint64_t sizeInAll,
+                        const QString& verb = QStringLiteral("Loading"));
     // Bytes in megabytes (10^6) with one decimal: "12.3".
     static QString Megabytes(std::uint64_t bytes);
 
@@ -55,6 +61,8 @@ private:
     std::uint64_t doneBefore_ = 0; // bytes of the files before the current one
     std::size_t index_ = 0;
     QString fileName_;
+    QString title_ = QStringLiteral("Open KISS File");
+    QString verb_ = QStringLiteral("Loading");
     QElapsedTimer clock_;
     QPointer<QProgressDialog> dialog_;
     bool cancelled_ = false;

@@ -2,6 +2,7 @@
 
 #include "archive/ArchivePath.h"
 #include "limits/LimitsFile.h"
+#include "ui/ArchiveImportCommand.h"
 #include "ui/BottomBar.h"
 #include "ui/ChannelChart.h"
 #include "ui/ChannelGrid.h"
@@ -14,6 +15,7 @@
 #include "ui/FileDialogPicker.h"
 #include "ui/HistoryWindow.h"
 #include "ui/InfoWindow.h"
+#include "ui/LiveArchiveFeed.h"
 #include "ui/LiveCommand.h"
 #include "ui/OpenCommand.h"
 #include "ui/ProgramIcon.h"
@@ -127,8 +129,14 @@ void MainWindow::BuildMenus() {
     liveDisconnect_ = live->addAction("Disconnect");
     liveDisconnect_->setObjectName("LiveDisconnect");
 
+    BuildArchiveMenu();
+}
+
+void MainWindow::BuildArchiveMenu() {
     QMenu* archive = menuBar()->addMenu("Archive");
     archive->setObjectName("MnuArchive");
+    menuArchiveAdd_ = archive->addAction("Add Opened Recordings");
+    menuArchiveAdd_->setObjectName("MenuArchiveAdd");
     archiveHistory_ = archive->addAction("History...");
     archiveHistory_->setObjectName("MenuArchiveHistory");
 }
@@ -184,6 +192,10 @@ void MainWindow::BuildCommands() {
     hooks.afterFile = [this](const LoadResult& result) {
         AfterFile(result);
     };
+    hooks.afterLoad = [this](const std::vector<std::string>& loaded, const QString& problems) {
+        if (archiveOnOpen_)
+            archiveImport_->Import(loaded, problems);
+    };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
                                                  list3_, this, std::move(hooks));
     snapshot_ = std::make_unique<SnapshotCommand>(*services_.launcher, *services_.messages,
@@ -192,7 +204,28 @@ void MainWindow::BuildCommands() {
                                        *recordView_, bottomBar_->RecordScrollBar(), chartFrame_->Chart(),
                                        [this](const QString& text) { StatusLine()->setText(text); });
     messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
+    BuildArchive();
     BuildLive();
+}
+
+void MainWindow::BuildArchive() {
+    const auto path = [this](std::string& error) {
+        return ArchivePath(error);
+    };
+    archiveImport_ = std::make_unique<ArchiveImportCommand>(
+        this, path, [this](const QString& text) { StatusLine()->setText(text); });
+    liveArchive_ = std::make_unique<LiveArchiveFeed>(path);
+}
+
+std::string MainWindow::ArchivePath(std::string& error) const {
+    if (!archivePath_.isEmpty())
+        return PathBytes(archivePath_);
+    const ArchiveResult<std::string> path = DefaultArchivePath();
+    if (!path) {
+        error = path.Error().Message();
+        return {};
+    }
+    return *path;
 }
 
 void MainWindow::BuildLive() {
@@ -211,6 +244,7 @@ void MainWindow::BuildLive() {
         setWindowTitle(kCaption + suffix);
     };
     liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks));
+    liveCommand_->SetArchive(liveArchive_.get());
 }
 
 void MainWindow::WireEvents() {
@@ -228,6 +262,7 @@ void MainWindow::WireEvents() {
     connect(liveDisconnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Disconnect);
     connect(archiveHistory_, &QAction::triggered, this, &MainWindow::ShowHistory);
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
+    connect(menuArchiveAdd_, &QAction::triggered, this, &MainWindow::AddOpenedRecordings);
 
     setAcceptDrops(true);
     // While a load runs, nothing is taken: the open command would not start a second one.
@@ -242,6 +277,8 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
     const Configuration configuration = Configuration::ReadConfiguration(programFolder);
     imageDirectory_ = configuration.imageDirectory;
     createImageDirectory_ = configuration.createImageDirectory;
+    archivePath_ = configuration.archivePath;
+    archiveOnOpen_ = configuration.archiveOnOpen;
     if (!configuration.screenshotShown)
         bottomBar_->SnapshotButton()->hide();
     // A conf.ini that was not read says why at start-up.
@@ -305,6 +342,11 @@ void MainWindow::ShowInfo() {
     InfoWindow::Open();
 }
 
+void MainWindow::AddOpenedRecordings() {
+    if (!openCommand_->IsRunning())
+        archiveImport_->Import(openCommand_->ChosenPaths());
+}
+
 QRadioButton* MainWindow::OptionButton(int channel) const {
     return grid_->Option(channel);
 }
@@ -351,6 +393,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, and any other window of it with it; a load
     // still running ends at its next block.
     openCommand_->Cancel();
+    archiveImport_->Cancel();
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
@@ -358,10 +401,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::ShowHistory() {
     if (!history_) {
-        const ArchiveResult<std::string> path = DefaultArchivePath();
+        std::string error;
+        const std::string path = ArchivePath(error);
+        if (path.empty()) {
+            StatusLine()->setText(QString::fromStdString(error));
+            return;
+        }
         LoadedLimits limits = LoadLimits(PathBytes(services_.programFolder));
-        history_ =
-            new HistoryWindow(path ? PathText(*path) : QString(), std::move(limits.limits), nullptr, this);
+        history_ = new HistoryWindow(PathText(path), std::move(limits.limits), nullptr, this);
     }
     history_->show();
     history_->raise();

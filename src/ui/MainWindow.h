@@ -25,6 +25,7 @@ class QScrollBar;
 
 namespace velkor::ui {
 
+class ArchiveImportCommand;
 class BottomBar;
 class ChannelChart;
 class ChannelGrid;
@@ -32,6 +33,7 @@ class ChartFrame;
 class DebugListingView;
 class HistoryWindow;
 class MessagesWindow;
+class LiveArchiveFeed;
 class LiveCommand;
 class OpenCommand;
 class RecordNavigation;
@@ -71,6 +73,8 @@ public:
     void WriteCsvTable();
     void TakeSnapshot();
     void ShowInfo();
+    // Archive > Add Opened Recordings: what the last open command loaded, into the archive.
+    void AddOpenedRecordings();
     // Archive > History...: opens the History window on the archive, or raises it.
     void ShowHistory();
 
@@ -90,12 +94,18 @@ public:
     QAction* MnuInfo() const { return mnuInfo_; }
     QAction* LiveConnect() const { return liveConnect_; }
     QAction* LiveDisconnect() const { return liveDisconnect_; }
+    QAction* MenuArchiveAdd() const { return menuArchiveAdd_; }
     QAction* ArchiveHistory() const { return archiveHistory_; }
+    // The archive's file (conf.ini's ARCHIVE, else the user's data folder), or the empty
+    // text with the reason in error.
+    std::string ArchivePath(std::string& error) const;
 
     // For the tests and the benchmark.
     RecordView& View() const { return *recordView_; }
     OpenCommand& Opener() const { return *openCommand_; }
     LiveCommand& Live() const { return *liveCommand_; }
+    ArchiveImportCommand& ArchiveImport() const { return *archiveImport_; }
+    LiveArchiveFeed& LiveArchive() const { return *liveArchive_; }
     ChannelChart* Chart() const;
     DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
@@ -118,12 +128,16 @@ private:
     void SizeCanvas();
     void AfterFile(const LoadResult& result);
     void BuildLive();
+    void BuildArchiveMenu();
+    void BuildArchive();
 
     TelemetryStore store_;
     FrameDispatcher dispatcher_{store_};
     Services services_;
     QString imageDirectory_;
     bool createImageDirectory_ = false; // the user's pictures folder, made when first needed
+    QString archivePath_;               // conf.ini's ARCHIVE; empty for the default place
+    bool archiveOnOpen_ = false;        // conf.ini's ARCHIVE_ON_OPEN
 
     QWidget* clientArea_ = nullptr;
     TelemetryTabs* tabs_ = nullptr;
@@ -143,6 +157,7 @@ private:
     QAction* mnuInfo_ = nullptr;
     QAction* liveConnect_ = nullptr;
     QAction* liveDisconnect_ = nullptr;
+    QAction* menuArchiveAdd_ = nullptr;
     QAction* archiveHistory_ = nullptr;
 
     std::unique_ptr<RecordView> recordView_;
@@ -150,8 +165,10 @@ private:
     std::unique_ptr<SnapshotCommand> snapshot_;
     RecordNavigation* navigation_ = nullptr;
     MessagesWindow* messagesWindow_ = nullptr;
-    HistoryWindow* history_ = nullptr;         // made by its first opening, a child window
-    std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
+    std::unique_ptr<ArchiveImportCommand> archiveImport_;
+    std::unique_ptr<LiveArchiveFeed> liveArchive_; // outlives the live session it feeds
+    HistoryWindow* history_ = nullptr;             // made by its first opening, a child window
+    std::unique_ptr<LiveCommand> liveCommand_;     // last: goes first, while the view is still there
     bool centred_ = false;
 };
 

@@ -137,8 +137,15 @@ QString OpenCommand::NoBeaconsText(const LoadResult& result) {
 }
 
 void OpenCommand::LoadChosen() {
+    // After the load's progress dialog and wait cursor are gone: the archive shows its own.
+    const std::optional<QString> problems = LoadChosenFiles();
+    if (problems && hooks_.afterLoad)
+        hooks_.afterLoad(chosen_, *problems);
+}
+
+std::optional<QString> OpenCommand::LoadChosenFiles() {
     if (chosen_.empty())
-        return;
+        return std::nullopt;
     const WaitCursor waiting;
     const std::vector<std::uint64_t> sizes = FileSizes(chosen_);
     LoadProgress progress(window_, progressDelay_, sizes);
@@ -179,6 +186,9 @@ void OpenCommand::LoadChosen() {
             CancelledText(results.back(), sizes[results.size() - 1], chosen_.size() - results.size()));
     if (hooks_.showStatus)
         hooks_.showStatus(problems.isEmpty() ? PathText(currentInputPath_) : problems.join("; "));
+    if (!results.empty() && results.back().cancelled)
+        return std::nullopt;
+    return problems.join("; ");
 }
 
 } // namespace velkor::ui

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
         std::function<void()> prepare;                    // captions again, value boxes empty
         std::function<void(const QString&)> showStatus;   // the status line
         std::function<void(const LoadResult&)> afterFile; // listing, channel 5, view
+        // After a load that was not cancelled: the recordings and the problems told (empty
+        // when none), for the archive.
+        std::function<void(const std::vector<std::string>&, const QString&)> afterLoad;
     };
 
     // window: the parent of the progress dialog.
@@ -78,6 +82,8 @@ public:
 private:
     void SetChosen(std::vector<std::string> paths);
     void LoadChosen();
+    // The problems told (empty when none), or nothing when the load was cancelled.
+    std::optional<QString> LoadChosenFiles();
 
     FrameDispatcher& dispatcher_;
     TelemetryStore& store_;

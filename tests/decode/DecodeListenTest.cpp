@@ -4,6 +4,8 @@
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -229,6 +231,76 @@ TEST(DecodeListen, WrongUsesAreUsageErrors) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+} // namespace
+} // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+// --archive: every beacon in the archive as a reception of the run's live source, stored by
+// the end of the run at the latest; the summary tells what was stored.
+TEST(DecodeListen, ArchiveStoresEveryBeaconAsAReceptionOfTheLiveSource) {
+    ScratchFolder folder;
+    ScratchFolder records;
+    const std::string archive = folder / "store/archive.sqlite";
+    const Bytes pass = APass();
+    LoopbackServer server(pass);
+    const ProcessResult run =
+        RunDecoder({"--listen", server.Where(), "--record", records.Path().string(), "--archive", archive},
+                   {}, InterruptWhen([&] {
+                       const std::string path = RecordingIn(records);
+                       return !path.empty() && std::filesystem::file_size(path) > pass.size();
+                   }));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "velkor24-decode: archived to " + archive + ": 3 new beacons, 0 duplicates\n"))
+        << run.err;
+
+    SQLite::Database db(archive);
+    SQLite::Statement sources(db, "SELECT name, size IS NULL AND digest IS NULL, complete FROM source");
+    ASSERT_TRUE(sources.executeStep());
+    EXPECT_EQ(sources.getColumn(0).getString().rfind("live " + server.Where() + " from 20", 0), 0u)
+        << sources.getColumn(0).getString();
+    EXPECT_EQ(sources.getColumn(1).getInt(), 1);
+    EXPECT_EQ(sources.getColumn(2).getInt(), 1) << "marked complete at the end of the run";
+    EXPECT_FALSE(sources.executeStep());
+    SQLite::Statement receptions(db, "SELECT byte_offset, rx_time FROM reception ORDER BY byte_offset");
+    std::vector<std::string> rows;
+    while (receptions.executeStep())
+        rows.push_back(receptions.getColumn(0).getString() + " " + receptions.getColumn(1).getString());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "1 2026-12-13 10:20:30");
+    EXPECT_EQ(rows[1], "3 2026-12-13 10:20:31");
+    EXPECT_EQ(rows[2].substr(0, 2), "5 ") << "after the timestamp made for it";
+}
+
+TEST(DecodeListen, ArchiveThatIsNoArchiveIsToldAndReceptionGoesOn) {
+    ScratchFolder folder;
+    const std::string archive =
+        folder.Write("notes.sqlite", std::string("not a database at all, just text\n"));
+    LoopbackServer server(APass());
+    const ProcessResult run =
+        RunDecoder({"--listen", server.Where(), "--archive", archive}, {}, InterruptWhen([] {
+                       std::this_thread::sleep_for(1s);
+                       return true;
+                   }));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 3u) << run.out;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: archive: " + archive)) << run.err;
+    EXPECT_TRUE(Contains(run.err, "; reception goes on\n")) << run.err;
+    EXPECT_TRUE(
+        Contains(run.err, "archived to " + archive + ": 0 new beacons, 0 duplicates, 3 beacons not stored"))
+        << run.err;
+    EXPECT_EQ(folder.Read("notes.sqlite"), "not a database at all, just text\n");
+}
+
+TEST(DecodeListen, ArchiveNeedsListen) {
+    ScratchFolder folder;
+    const ProcessResult run = RunDecoder({"--archive", folder / "a.sqlite", folder.Write("a.kss", APass())});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(Contains(run.err, "--archive needs --listen")) << run.err;
 }
 
 } // namespace

@@ -80,6 +80,42 @@ private slots:
         QCOMPARE(window->Command1()->isVisible(), buttonShown);
     }
 
+    void archiveKeys_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("archivePath"); // "<program folder>/" and "~/" stand for those folders
+        QTest::addColumn<bool>("archiveOnOpen");
+        // clang-format off
+        //                                          content                                                     archive path                        on open
+        QTest::newRow("none: the default place") << QByteArray("SCREENSHOT=no\r\n")                          << ""                                << false;
+        QTest::newRow("absolute, letter case")   << QByteArray("ARCHIVE = /srv/Velkor/a.sqlite\r\n")         << "/srv/Velkor/a.sqlite"            << false;
+        QTest::newRow("key in lower case")       << QByteArray("archive=/srv/a.sqlite\n")                     << "/srv/a.sqlite"                   << false;
+        QTest::newRow("home folder")             << QByteArray("ARCHIVE=~/velkor/a.sqlite\r\n")              << "~/velkor/a.sqlite"               << false;
+        QTest::newRow("relative: program's")     << QByteArray("ARCHIVE=data/a.sqlite\r\n")                  << "<program folder>/data/a.sqlite"  << false;
+        QTest::newRow("~user is no home")        << QByteArray("ARCHIVE=~ann/a.sqlite\r\n")                  << "<program folder>/~ann/a.sqlite"  << false;
+        QTest::newRow("empty: the default")      << QByteArray("ARCHIVE=/a.sqlite\r\nARCHIVE=\r\n")          << ""                                << false;
+        QTest::newRow("on open yes")             << QByteArray("ARCHIVE_ON_OPEN = yes\r\n")                  << ""                                << true;
+        QTest::newRow("on open YES, lower key")  << QByteArray("archive_on_open=YES\r\n")                    << ""                                << true;
+        QTest::newRow("on open other value")     << QByteArray("ARCHIVE_ON_OPEN=1\r\n")                      << ""                                << false;
+        QTest::newRow("on open: last wins")      << QByteArray("ARCHIVE_ON_OPEN=yes\rARCHIVE_ON_OPEN=no\r")   << ""                                << false;
+        QTest::newRow("commented out")           << QByteArray("#ARCHIVE_ON_OPEN=yes\n#ARCHIVE=/a\n")          << ""                                << false;
+        // clang-format on
+    }
+    void archiveKeys() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, archivePath);
+        QFETCH(bool, archiveOnOpen);
+        RecordingFolder programFolder;
+        programFolder.WriteText("conf.ini", content);
+        archivePath.replace("<program folder>/", programFolder.Folder() + "/");
+        if (archivePath.startsWith("~/"))
+            archivePath = QDir::homePath() + archivePath.mid(1);
+
+        const Configuration read = Configuration::ReadConfiguration(programFolder.Folder());
+        QCOMPARE(read.archivePath, archivePath);
+        QCOMPARE(read.archiveOnOpen, archiveOnOpen);
+        QCOMPARE(read.ignoredBecause, QString());
+    }
+
     void onlyASmallPlainFileIsRead_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status"); // at start-up

@@ -173,7 +173,10 @@ private slots:
         QCOMPARE(bar[3]->text(), QString("Live"));
         QCOMPARE(bar[4]->text(), QString("Archive"));
         QCOMPARE(bar[4]->menu()->objectName(), QString("MnuArchive"));
-        QCOMPARE(bar[4]->menu()->actions(), (QList<QAction*>{window.ArchiveHistory()}));
+        QCOMPARE(bar[4]->menu()->actions(),
+                 (QList<QAction*>{window.MenuArchiveAdd(), window.ArchiveHistory()}));
+        QCOMPARE(window.MenuArchiveAdd()->text(), QString("Add Opened Recordings"));
+        QCOMPARE(window.MenuArchiveAdd()->objectName(), QString("MenuArchiveAdd"));
         QCOMPARE(window.ArchiveHistory()->text(), QString("History..."));
         QCOMPARE(window.ArchiveHistory()->objectName(), QString("MenuArchiveHistory"));
         QCOMPARE(bar[5]->text(), QString("View"));

@@ -53,6 +53,8 @@ QString RecordingFolder::Synth(const QString& name, int kind0, int kind1, std::u
 }
 
 TestWindow::TestWindow(const QString& programFolder, MainWindow::Services services) {
+    // The archive's default place is the program folder's, never the user's own archive.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(programFolder + "/data"));
     services.programFolder = programFolder;
     auto fakePicker = std::make_unique<FakePicker>();
     auto recorded = std::make_unique<RecordedMessages>();

@@ -87,7 +87,7 @@ struct RawOptions {
     std::vector<std::pair<int, std::string>> reports;
     std::string separator = ".";
     std::vector<std::string> recordings;
-    std::string listen, record;
+    std::string listen, record, archive;
 };
 
 // True when the option exists in this build and was given.
@@ -107,6 +107,11 @@ void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOpt
                    "With --listen: append every frame to DIR/velkor24-YYYY-MM-DD.kss (UTC day)")
         ->type_name("DIR")
         ->check(FileNameValidator());
+    app.add_option("--archive", raw.archive,
+                   "With --listen: store every beacon in this telemetry archive too, as a reception "
+                   "of the source \"live HOST:PORT from TIME\"")
+        ->type_name("FILE")
+        ->check(FileNameValidator());
 #endif
 }
 
@@ -117,6 +122,8 @@ std::optional<std::string> Conflict(const CLI::App& app, const RawOptions& raw) 
         return "RECORDING is required";
     if (!listen && Given(app, "--record"))
         return "--record needs --listen";
+    if (!listen && Given(app, "--archive"))
+        return "--archive needs --listen (velkor24-archive import stores recordings)";
     if (!listen)
         return std::nullopt;
     if (!raw.recordings.empty())
@@ -206,6 +213,8 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
     }
     if (Given(app, "--record"))
         options.recordFolder = std::move(raw.record);
+    if (Given(app, "--archive"))
+        options.archiveFile = std::move(raw.archive);
     return options;
 }
 

@@ -25,6 +25,7 @@ struct DecodeOptions {
     std::vector<std::string> recordings;     // as given; the load sorts them
     std::optional<std::string> listen;       // "HOST:PORT" of a KISS TCP server, checked; no recordings then
     std::optional<std::string> recordFolder; // --record DIR, with --listen only
+    std::optional<std::string> archiveFile;  // --archive FILE, with --listen only
 
     // Without any output the run prints a summary instead (with --listen, JSON Lines always go
     // somewhere: standard output unless --json names a file).

@@ -6,8 +6,10 @@
 #include "LoadMessages.h"
 #include "OutputSink.h"
 #include "TerminalText.h"
+#include "archive/LiveArchiveWriter.h"
 #include "intake/ListingWriter.h"
 #include "live/LiveSession.h"
+#include "live/SystemClock.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -154,6 +156,7 @@ private:
     void WriteRecord(RecordKind kind, int number, int slot);
     void OnListing();
     void NoteRecordingFile();
+    void StartArchive(const Endpoint& endpoint);
     void PrintSummary() const;
 
     const DecodeOptions& options_;
@@ -171,6 +174,7 @@ private:
     std::array<std::uint64_t, 2> written_{}; // records of each kind written so far
     std::optional<LiveState> state_;         // the last state told
     std::vector<std::string> recordingFiles_;
+    std::unique_ptr<LiveArchiveWriter> archive_; // with --archive
 };
 
 LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
@@ -196,7 +200,21 @@ void LiveRun::Start(const Endpoint& endpoint) {
     QObject::connect(&session_, &LiveSession::listingGrew, [this] { OnListing(); });
     QObject::connect(&session_, &LiveSession::recordingFailed,
                      [](const QString& message) { std::cerr << MessageLine(message.toStdString()); });
+    StartArchive(endpoint);
     session_.Start(endpoint);
+}
+
+// Every frame goes to the archive's writer, which stores the beacons on a thread of its own.
+void LiveRun::StartArchive(const Endpoint& endpoint) {
+    if (!options_.archiveFile)
+        return;
+    archive_ = std::make_unique<LiveArchiveWriter>(
+        *options_.archiveFile,
+        LiveArchiveWriter::SourceName(endpoint.Text(), SystemClock::Instance().NowMs()),
+        [](const std::string& message) {
+            std::cerr << MessageLine("archive: " + message + "; reception goes on");
+        });
+    session_.SetFrameTap([writer = archive_.get()](ByteView body) { writer->Add(body); });
 }
 
 // One line per change of state, not per tick of the countdown or per read.
@@ -254,6 +272,10 @@ void LiveRun::NoteRecordingFile() {
 
 int LiveRun::Finish() {
     NoteRecordingFile();
+    if (archive_) {
+        session_.SetFrameTap({});
+        archive_->Finish(); // the last beacons are stored before the summary counts them
+    }
     if (options_.listingTarget) {
         listingWriter_.Flush();
         listing_.Close();
@@ -283,6 +305,15 @@ void LiveRun::PrintSummary() const {
     }
     if (options_.recordFolder && recorded == 0)
         std::cerr << MessageLine("recorded nothing to " + *options_.recordFolder);
+    if (archive_) {
+        const LiveArchiveCounts stored = archive_->Counts();
+        std::string line = "archived to " + *options_.archiveFile + ": " +
+                           CountOf(stored.newBeacons, "new beacon") + ", " +
+                           CountOf(stored.duplicates, "duplicate");
+        if (stored.lost > 0)
+            line += ", " + CountOf(stored.lost, "beacon") + " not stored";
+        std::cerr << MessageLine(line);
+    }
 }
 
 } // namespace
