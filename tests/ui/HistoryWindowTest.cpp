@@ -437,9 +437,9 @@ private slots:
     }
 
     void mainWindowOpensAndRaisesIt() {
-        QTemporaryDir data;
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         testing::TestWindow main(folder_.path());
+        QTemporaryDir data; // after the test window, which points the data folder at its own
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         main->ArchiveHistory()->trigger();
         HistoryWindow* history = main->History();
         QVERIFY(history);
