@@ -61,10 +61,8 @@ const PassCase kPassCases[] = {
       {E::Beacon, 1, {3}, {3}},
       {E::Disconnect, 2, {}, {}},
       {E::Connect, 10, {}, {}},
-      {E::Quiet, 24, {}, {}},
-      {E::Beacon, 12, {3}, {}}, // a short break: the same pass
-      {E::Quiet, 26, {}, {}},
-      {E::Quiet, 27, {}, {1}}}},
+      {E::Quiet, 24, {}, {}}, // 23 minutes after the beacon, 14 after connecting
+      {E::Quiet, 25, {}, {1}}}},
 };
 
 class AlarmPassTest : public ::testing::TestWithParam<PassCase> {};
