@@ -20,8 +20,10 @@ LiveCommand::LiveCommand(FrameDispatcher& dispatcher, ConnectionPicker& picker, 
 
 LiveCommand::~LiveCommand() {
     // The window is going: nothing is shown any more.
-    if (session_)
+    if (session_) {
         session_->disconnect(this);
+        emit sessionEnded();
+    }
 }
 
 QString LiveCommand::TableFullText(RecordKind kind) {
@@ -44,6 +46,7 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     session_ = std::make_unique<LiveSession>(dispatcher_, clock_);
     session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
     Wire();
+    emit sessionStarted(*session_);
     Refresh(); // the emptied tables on view, the selected channel kept
     session_->Start(choice.endpoint);
 }
@@ -63,6 +66,7 @@ void LiveCommand::Disconnect() {
         return;
     session_->Stop(); // tells "Disconnected"
     session_->disconnect(this);
+    emit sessionEnded();
     session_.reset();
     redraw_.stop();
     Refresh(); // what arrived last is on view
