@@ -15,8 +15,8 @@ constexpr int kServerDefaultTimeout = -1;
 
 } // namespace
 
-DBusDesktopNotifier::DBusDesktopNotifier()
-    : bus_(QDBusConnection::sessionBus()) {}
+DBusDesktopNotifier::DBusDesktopNotifier(const QDBusConnection& bus)
+    : bus_(bus) {}
 
 void DBusDesktopNotifier::Notify(const QString& summary, const QString& body) {
     if (!bus_.isConnected())

@@ -13,7 +13,8 @@ class DBusDesktopNotifier final : public DesktopNotifier {
 public:
     static constexpr const char* kService = "org.freedesktop.Notifications";
 
-    DBusDesktopNotifier();
+    // The session bus, or another connection (a private bus in the tests).
+    explicit DBusDesktopNotifier(const QDBusConnection& bus = QDBusConnection::sessionBus());
     // Whether there is a session bus to send to.
     bool HasBus() const { return bus_.isConnected(); }
     void Notify(const QString& summary, const QString& body) override;
