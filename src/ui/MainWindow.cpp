@@ -183,7 +183,8 @@ void MainWindow::BuildClientArea() {
 
 void MainWindow::BuildCommands() {
     recordView_ = std::make_unique<RecordView>(
-        store_, RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
+        store_, limits_.limits,
+        RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
     OpenCommand::Hooks hooks;
     hooks.prepare = [this] {
         liveCommand_->Disconnect(); // a load ends live reception

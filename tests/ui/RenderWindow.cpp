@@ -35,6 +35,32 @@ void SaveZoom(QWidget& widget, const QRect& part, const QString& path) {
     QTextStream(stdout) << path << "\n";
 }
 
+// A window whose limits put values of the first recording in warning and in alarm: the
+// marked boxes, the tab marks, the chart's limit lines and a tool tip's text.
+void SaveLimits(const QDir& out, const QStringList& recordings) {
+    velkor::ui::testing::RecordingFolder program;
+    qputenv("XDG_CONFIG_HOME", program.Folder().toUtf8()); // no user's copy
+    program.WriteText("limits.ini", "0:Battery Volt   = warn 7000..8000, alarm 6400..8400\n"
+                                    "0:Output Curr #2 = warn ..400, alarm ..500\n"
+                                    "0:Temp #2        = warn 0..20, alarm -10..45\n"
+                                    "0:RSSI           = warn -110.., alarm -120..\n"
+                                    "0:PV Volt #1     = alarm ..4500\n"
+                                    "1:Boot Count     = alarm on change\n"
+                                    "1:WDT GND Count  = warn ..170000\n");
+    velkor::ui::testing::TestWindow window(program.Folder());
+    window->show();
+    window.Open(recordings);
+    window->RecordScrollBar()->setValue(1);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("limits.png"));
+    SaveZoom(*window.window, QRect(0, 20, 360, 140), out.filePath("zoom-limits.png"));
+    window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    window->SelectChannel(41);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("limits-telemetry1.png"));
+    QTextStream(stdout) << "tool tip of Output Curr #2: " << window->ValueBox(5)->toolTip() << "\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -126,5 +152,7 @@ int main(int argc, char* argv[]) {
     window->OpenPaths({first, second});
     QApplication::processEvents();
     Save(*window.window, out.filePath("cancelled.png"));
+
+    SaveLimits(out, recordings);
     return 0;
 }
