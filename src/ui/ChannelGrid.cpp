@@ -173,7 +173,10 @@ void ChannelGrid::ShowValue(int channel, const QString& text, const LimitVerdict
 void ChannelGrid::ApplyLook(int channel) {
     QLineEdit* box = Value(channel);
     const LimitLevel level = Level(channel);
-    const QColor background = LimitLook::Background(level, channel == selected_);
+    // Until the first selection the boxes keep the window's grey, as at start-up.
+    const QColor background = level == LimitLevel::Normal && selected_ < 0
+                                  ? WindowLook::WindowGrey()
+                                  : LimitLook::Background(level, channel == selected_);
     const QColor text = LimitLook::Text(level);
     const QPalette& now = box->palette();
     // A palette change repaints and re-polishes the box: skip the boxes already right.
