@@ -40,17 +40,6 @@ public:
     std::int64_t ms = kStartMs;
 };
 
-// Keeps every notification instead of showing it.
-class RecordingNotifier : public DesktopNotifier {
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-    };
-    void Notify(const QString& summary, const QString& body) override { shown.push_back({summary, body}); }
-    std::vector<Shown> shown;
-};
-
 void Send(QTcpSocket& client, const synth::Bytes& bytes) {
     client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     client.flush();
@@ -182,7 +171,7 @@ private:
         auto picker = std::make_unique<FakeConnectionPicker>();
         picker->choice = LiveChoice{{"127.0.0.1", server_.serverPort()}, QString()};
         services.connectionPicker = std::move(picker);
-        auto notifier = std::make_unique<RecordingNotifier>();
+        auto notifier = std::make_unique<RecordedNotifications>();
         notifier_ = notifier.get();
         services.notifier = std::move(notifier);
         services.clock = &clock_;
@@ -205,7 +194,7 @@ private:
     QTemporaryDir config_;
     std::unique_ptr<RecordingFolder> folder_;
     std::unique_ptr<TestWindow> window_;
-    RecordingNotifier* notifier_ = nullptr;
+    RecordedNotifications* notifier_ = nullptr;
     SettableClock clock_;
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;
