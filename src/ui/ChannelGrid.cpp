@@ -1,6 +1,7 @@
 #include "ui/ChannelGrid.h"
 
 #include "ui/CoreText.h"
+#include "ui/LimitLook.h"
 #include "ui/Twips.h"
 #include "ui/ValueFit.h"
 #include "ui/WindowLook.h"
@@ -82,8 +83,9 @@ ChannelGrid::Cell ChannelGrid::CellOf(int channel) {
     return {TelemetryTabs::Telemetry0, -1, -1};
 }
 
-ChannelGrid::ChannelGrid(const TelemetryTabs& tabs)
-    : group_(new QButtonGroup(tabs.PageWidget(TelemetryTabs::Telemetry0))) {
+ChannelGrid::ChannelGrid(TelemetryTabs& tabs)
+    : tabs_(tabs)
+    , group_(new QButtonGroup(tabs.PageWidget(TelemetryTabs::Telemetry0))) {
     group_->setExclusive(true);
     for (int channel = 0; channel < kChannelCount; ++channel)
         BuildCell(tabs, channel);
@@ -97,6 +99,7 @@ void ChannelGrid::BuildCell(const TelemetryTabs& tabs, int channel) {
     const int left = kColumnLeft[static_cast<std::size_t>(cell.column)];
     const int top = kFirstRowTop + kRowPitch * cell.row;
     const auto index = static_cast<std::size_t>(channel);
+    pageOf_[index] = cell.page;
 
     auto* option = new QRadioButton;
     option->setObjectName(QString("Option1(%1)").arg(channel));
@@ -147,18 +150,54 @@ void ChannelGrid::InitChannelCaptions() {
 }
 
 void ChannelGrid::ClearValues() {
-    for (QLineEdit* value : values_)
-        ValueFit::Show(value, QString(), QString());
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        ShowValue(channel, QString(), LimitVerdict{});
+    MarkPages();
 }
 
 void ChannelGrid::HighlightValue(int selectedChannel) {
+    const int before = std::exchange(selected_, selectedChannel);
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        const QColor wanted =
-            channel == selectedChannel ? WindowLook::SelectedValue() : WindowLook::OtherValue();
-        // A palette change repaints and re-polishes the box: skip the boxes already right.
-        if (Value(channel)->palette().color(QPalette::Base) != wanted)
-            WindowLook::SetBackground(Value(channel), wanted);
+        if (channel == before || channel == selectedChannel || before < 0)
+            ApplyLook(channel);
     }
+}
+
+void ChannelGrid::ShowValue(int channel, const QString& text, const LimitVerdict& verdict) {
+    levels_[static_cast<std::size_t>(channel)] = verdict.level;
+    ApplyLook(channel);
+    ValueFit::Show(Value(channel), text, Unit(channel)->text(), QString::fromStdString(verdict.limit),
+                   LimitLook::Bold(verdict.level));
+}
+
+void ChannelGrid::ApplyLook(int channel) {
+    QLineEdit* box = Value(channel);
+    const LimitLevel level = Level(channel);
+    // Until the first selection the boxes keep the window's grey, as at start-up.
+    const QColor background = level == LimitLevel::Normal && selected_ < 0
+                                  ? WindowLook::WindowGrey()
+                                  : LimitLook::Background(level, channel == selected_);
+    const QColor text = LimitLook::Text(level);
+    const QPalette& now = box->palette();
+    // A palette change repaints and re-polishes the box: skip the boxes already right.
+    if (now.color(QPalette::Base) == background && now.color(QPalette::Text) == text)
+        return;
+    QPalette palette = now;
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::Text, text);
+    box->setPalette(palette);
+}
+
+void ChannelGrid::MarkPages() {
+    std::array<bool, 2> alarm{};
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (Level(channel) == LimitLevel::Alarm)
+            alarm[static_cast<std::size_t>(pageOf_[static_cast<std::size_t>(channel)])] = true;
+    }
+    tabs_.MarkAlarm(TelemetryTabs::Telemetry0, alarm[0]);
+    tabs_.MarkAlarm(TelemetryTabs::Telemetry1, alarm[1]);
 }
 
 } // namespace velkor::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "limits/ChannelLimit.h"
 #include "model/ChannelCatalogue.h"
 #include "model/RecordTable.h"
 #include "ui/TelemetryTabs.h"
@@ -28,7 +29,7 @@ public:
     };
     static Cell CellOf(int channel);
 
-    explicit ChannelGrid(const TelemetryTabs& tabs);
+    explicit ChannelGrid(TelemetryTabs& tabs);
 
     QRadioButton* Option(int channel) const { return options_.at(static_cast<std::size_t>(channel)); }
     QLineEdit* Value(int channel) const { return values_.at(static_cast<std::size_t>(channel)); }
@@ -45,18 +46,29 @@ public:
     // Option captions and unit texts from the channel catalogue.
     void InitChannelCaptions();
     void ClearValues();
-    // The selected channel's box pale yellow, every other one white.
+    // The selected channel's box pale yellow, every other one white, unless out of limits.
     void HighlightValue(int selectedChannel);
+    // A value with its verdict: amber or red and bold when out of limits, the limit in the
+    // tool tip. Only a box whose look changes is touched.
+    void ShowValue(int channel, const QString& text, const LimitVerdict& verdict);
+    LimitLevel Level(int channel) const { return levels_.at(static_cast<std::size_t>(channel)); }
+    // Marks the tab of each telemetry page that has a channel in alarm.
+    void MarkPages();
 
 private:
     static std::size_t Index(RecordKind kind) { return kind == RecordKind::Kind0 ? 0 : 1; }
     void BuildCell(const TelemetryTabs& tabs, int channel);
     void BuildTimestampRow(const TelemetryTabs& tabs, RecordKind kind);
+    void ApplyLook(int channel);
 
+    TelemetryTabs& tabs_;
     std::array<QRadioButton*, kChannelCount> options_{};
     std::array<QLineEdit*, kChannelCount> values_{};
     std::array<QLabel*, kChannelCount> units_{};
     std::array<std::array<QLabel*, 3>, 2> stamps_{};
+    std::array<TelemetryTabs::Page, kChannelCount> pageOf_{};
+    std::array<LimitLevel, kChannelCount> levels_{};
+    int selected_ = -1;
     QButtonGroup* group_ = nullptr;
 };
 

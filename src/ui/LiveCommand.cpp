@@ -21,8 +21,10 @@ LiveCommand::LiveCommand(FrameDispatcher& dispatcher, ConnectionPicker& picker, 
 
 LiveCommand::~LiveCommand() {
     // The window is going: nothing is shown any more.
-    if (session_)
+    if (session_) {
         session_->disconnect(this);
+        emit sessionEnded();
+    }
 }
 
 QString LiveCommand::TableFullText(RecordKind kind) {
@@ -52,6 +54,7 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     Wire();
     if (archive_)
         archive_->Begin(*session_, choice.endpoint.Text(), clock_.NowMs());
+    emit sessionStarted(*session_);
     Refresh(); // the emptied tables on view, the selected channel kept
     session_->Start(choice.endpoint);
 }
@@ -73,6 +76,7 @@ void LiveCommand::Disconnect() {
     if (archive_)
         archive_->End(); // what arrived is stored
     session_->disconnect(this);
+    emit sessionEnded();
     session_.reset();
     redraw_.stop();
     Refresh(); // what arrived last is on view

@@ -58,11 +58,17 @@ public:
     bool RedrawPending() const { return redraw_.isActive(); }
 
     static QString TableFullText(RecordKind kind);
+    // Shows a note in the status line for kNoteTime, then the status again.
+    void AddNote(const QString& note);
+
+signals:
+    // A session was made and wired, before it connects; it lives until sessionEnded.
+    void sessionStarted(const velkor::LiveSession& session);
+    void sessionEnded();
 
 private:
     void Wire();
     void StatusChanged(LiveState state, const QString& text);
-    void AddNote(const QString& note);
     void ShowStatus();
     void ScheduleRefresh();
     void Refresh();

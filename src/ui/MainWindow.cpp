@@ -9,12 +9,14 @@
 #include "ui/ChartFrame.h"
 #include "ui/Configuration.h"
 #include "ui/CoreText.h"
+#include "ui/DBusDesktopNotifier.h"
 #include "ui/DebugListingView.h"
 #include "ui/DialogConnectionPicker.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileDialogPicker.h"
 #include "ui/HistoryWindow.h"
 #include "ui/InfoWindow.h"
+#include "ui/LiveAlarms.h"
 #include "ui/LiveArchiveFeed.h"
 #include "ui/LiveCommand.h"
 #include "ui/OpenCommand.h"
@@ -62,6 +64,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& place) {
 
 } // namespace
 
+MainWindow::MainWindow()
+    : MainWindow(Services{}) {}
+
 MainWindow::MainWindow(Services services)
     : services_(std::move(services)) {
     setObjectName("Form1");
@@ -85,12 +90,19 @@ MainWindow::MainWindow(Services services)
         services_.converterProgram = QString::fromLatin1(SnapshotCommand::kConverterProgram);
     if (!services_.connectionPicker)
         services_.connectionPicker = std::make_unique<DialogConnectionPicker>(this);
+    if (!services_.notifier)
+        services_.notifier = std::make_unique<DBusDesktopNotifier>();
+    if (services_.clock == nullptr)
+        services_.clock = &SystemClock::Instance();
+    // Beside conf.ini, the user's copy winning; read once, as conf.ini is.
+    limits_ = LoadLimits(PathBytes(services_.programFolder));
 
     BuildMenus();
     BuildClientArea();
     BuildCommands();
     WireEvents();
     ApplyConfiguration(services_.programFolder);
+    ReportLimits();
     SizeCanvas();
 
     // The window's size is the client area's plus the menu bar's, and the user cannot
@@ -179,7 +191,8 @@ void MainWindow::BuildClientArea() {
 
 void MainWindow::BuildCommands() {
     recordView_ = std::make_unique<RecordView>(
-        store_, RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
+        store_, limits_.limits,
+        RecordView::Controls{grid_.get(), bottomBar_.get(), chartFrame_.get(), label3_, label10_});
     OpenCommand::Hooks hooks;
     hooks.prepare = [this] {
         liveCommand_->Disconnect(); // a load ends live reception
@@ -243,8 +256,13 @@ void MainWindow::BuildLive() {
     hooks.showLiveSuffix = [this](const QString& suffix) {
         setWindowTitle(kCaption + suffix);
     };
-    liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks));
+    liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks),
+                                                 *services_.clock);
     liveCommand_->SetArchive(liveArchive_.get());
+    liveAlarms_ = std::make_unique<LiveAlarms>(store_, limits_.limits, *services_.notifier, *services_.clock);
+    connect(liveCommand_.get(), &LiveCommand::sessionStarted, liveAlarms_.get(), &LiveAlarms::Watch);
+    connect(liveCommand_.get(), &LiveCommand::sessionEnded, liveAlarms_.get(), &LiveAlarms::Stop);
+    connect(liveAlarms_.get(), &LiveAlarms::alarmRaised, liveCommand_.get(), &LiveCommand::AddNote);
 }
 
 void MainWindow::WireEvents() {
@@ -284,6 +302,15 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
     // A conf.ini that was not read says why at start-up.
     if (!configuration.ignoredBecause.isEmpty())
         StatusLine()->setText(configuration.ignoredBecause);
+}
+
+// Each skipped line or passed-over file has its message; the last one stays in view and
+// View > Messages keeps them all.
+void MainWindow::ReportLimits() {
+    for (const std::string& note : limits_.notes)
+        StatusLine()->setText(PathText(note));
+    for (const LimitProblem& problem : limits_.problems)
+        StatusLine()->setText(PathText(problem.message));
 }
 
 void MainWindow::SizeCanvas() {
@@ -407,8 +434,7 @@ void MainWindow::ShowHistory() {
             StatusLine()->setText(QString::fromStdString(error));
             return;
         }
-        LoadedLimits limits = LoadLimits(PathBytes(services_.programFolder));
-        history_ = new HistoryWindow(PathText(path), std::move(limits.limits), nullptr, this);
+        history_ = new HistoryWindow(PathText(path), limits_.limits, nullptr, this);
     }
     history_->show();
     history_->raise();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "intake/FrameDispatcher.h"
+#include "limits/LimitsFile.h"
+#include "live/Clock.h"
 #include "model/TelemetryStore.h"
 #include "ui/ConnectionPicker.h"
+#include "ui/DesktopNotifier.h"
 #include "ui/MessagePresenter.h"
 #include "ui/ProcessLauncher.h"
 #include "ui/RecordingPicker.h"
@@ -33,6 +36,7 @@ class ChartFrame;
 class DebugListingView;
 class HistoryWindow;
 class MessagesWindow;
+class LiveAlarms;
 class LiveArchiveFeed;
 class LiveCommand;
 class OpenCommand;
@@ -59,9 +63,12 @@ public:
         std::unique_ptr<ProcessLauncher> launcher;          // starts the picture converter
         QString converterProgram;                           // the converter's name, "nconvert"
         std::unique_ptr<ConnectionPicker> connectionPicker; // the Live menu's connect dialog
+        std::unique_ptr<DesktopNotifier> notifier;          // live alarms outside the window
+        const Clock* clock = nullptr;                       // live mode's time; must outlive the window
     };
 
-    explicit MainWindow(Services services = {});
+    MainWindow();
+    explicit MainWindow(Services services);
     ~MainWindow() override;
 
     // Commands, as the menus, the option buttons and the scroll bar run them.
@@ -106,6 +113,9 @@ public:
     LiveCommand& Live() const { return *liveCommand_; }
     ArchiveImportCommand& ArchiveImport() const { return *archiveImport_; }
     LiveArchiveFeed& LiveArchive() const { return *liveArchive_; }
+    LiveAlarms& Alarms() const { return *liveAlarms_; }
+    // The channel limits read at start, and from where.
+    const LoadedLimits& Limits() const { return limits_; }
     ChannelChart* Chart() const;
     DebugListingView* Listing() const { return listing_; }
     QScrollBar* RecordScrollBar() const;
@@ -125,6 +135,7 @@ private:
     void BuildCommands();
     void WireEvents();
     void ApplyConfiguration(const QString& programFolder);
+    void ReportLimits();
     void SizeCanvas();
     void AfterFile(const LoadResult& result);
     void BuildLive();
@@ -134,6 +145,7 @@ private:
     TelemetryStore store_;
     FrameDispatcher dispatcher_{store_};
     Services services_;
+    LoadedLimits limits_;
     QString imageDirectory_;
     bool createImageDirectory_ = false; // the user's pictures folder, made when first needed
     QString archivePath_;               // conf.ini's ARCHIVE; empty for the default place
@@ -168,7 +180,8 @@ private:
     std::unique_ptr<ArchiveImportCommand> archiveImport_;
     std::unique_ptr<LiveArchiveFeed> liveArchive_; // outlives the live session it feeds
     HistoryWindow* history_ = nullptr;             // made by its first opening, a child window
-    std::unique_ptr<LiveCommand> liveCommand_;     // last: goes first, while the view is still there
+    std::unique_ptr<LiveAlarms> liveAlarms_;
+    std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
     bool centred_ = false;
 };
 

@@ -4,8 +4,8 @@
 #include "ui/ChannelChart.h"
 #include "ui/ChannelGrid.h"
 #include "ui/ChartFrame.h"
+#include "ui/ChartLimitLines.h"
 #include "ui/CoreText.h"
-#include "ui/ValueFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,9 +26,13 @@ QString Labelled(const char* leading, const TelemetryRecord* record, std::string
 
 } // namespace
 
-RecordView::RecordView(const TelemetryStore& store, Controls controls)
+RecordView::RecordView(const TelemetryStore& store, const LimitSet& limits, Controls controls)
     : store_(store)
-    , controls_(controls) {}
+    , limits_(limits)
+    , controls_(controls)
+    , limitLines_(std::make_unique<ChartLimitLines>(*controls.chartFrame->Chart())) {}
+
+RecordView::~RecordView() = default;
 
 char RecordView::DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
@@ -71,6 +75,7 @@ void RecordView::DrawChart() {
     ChannelChart* chart = controls_.chartFrame->Chart();
     chart->DrawChannelChart(store_, selectedChannel_, controls_.chartFrame->BarsCheckBox()->isChecked(),
                             DecimalSeparator());
+    limitLines_->Show(limits_.For(selectedChannel_));
     chart->MarkRecord(RecordOnView());
 }
 
@@ -83,12 +88,23 @@ void RecordView::ShowCounter(int n) {
 void RecordView::ShowRecord(int n) {
     const char separator = DecimalSeparator();
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        ValueFit::Show(controls_.grid->Value(channel),
-                       QString::fromStdString(store_.ValueText(channel, n, separator)),
-                       controls_.grid->Unit(channel)->text());
+        controls_.grid->ShowValue(channel, QString::fromStdString(store_.ValueText(channel, n, separator)),
+                                  Judge(channel, n));
     }
+    controls_.grid->MarkPages();
     ShowTimestamps(n);
     ShowTableLabels(n);
+}
+
+LimitVerdict RecordView::Judge(int channel, int n) const {
+    const RecordTable& table = store_.TableOfChannel(channel);
+    const TelemetryRecord* record = table.Record(n);
+    if (record == nullptr)
+        return {};
+    const auto index = static_cast<std::size_t>(channel);
+    const TelemetryRecord* before = table.Record(n - 1);
+    return limits_.Judge(channel, record->Values[index],
+                         before != nullptr ? std::optional<double>(before->Values[index]) : std::nullopt);
 }
 
 void RecordView::ShowTimestamps(int n) {

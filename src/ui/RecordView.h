@@ -1,8 +1,10 @@
 #pragma once
 
+#include "limits/LimitSet.h"
 #include "model/TelemetryStore.h"
 
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 
@@ -11,10 +13,11 @@ namespace velkor::ui {
 class BottomBar;
 class ChannelGrid;
 class ChartFrame;
+class ChartLimitLines;
 
 // The record view: the selected channel, the record under the scroll bar in the 84 value
-// boxes and the timestamp labels, the counter, the frame caption, and the chart of the
-// selected channel with the record on view marked.
+// boxes (marked when out of their limits) and the timestamp labels, the counter, the frame caption, and the
+// chart of the selected channel with the record on view marked.
 //
 // Only records of the current load are shown: a slot above its table's count shows the
 // empty value text, and its timestamp labels only their leading words. The time-span and
@@ -30,7 +33,8 @@ public:
         QLabel* receivedAt; // Label10
     };
 
-    RecordView(const TelemetryStore& store, Controls controls);
+    RecordView(const TelemetryStore& store, const LimitSet& limits, Controls controls);
+    ~RecordView();
 
     int SelectedChannel() const { return selectedChannel_; }
     // The record number on view: the scroll bar's position, also while its thumb is dragged.
@@ -51,6 +55,9 @@ public:
     // A click on Check1: the selected channel's chart again, as bars or as a line.
     void Check1_Click();
 
+    // The selected channel's limits on the chart.
+    const ChartLimitLines& LimitLines() const { return *limitLines_; }
+
     // The user's decimal separator, for number texts.
     static char DecimalSeparator();
 
@@ -59,9 +66,13 @@ private:
     void ShowTimestamps(int n);
     void ShowTableLabels(int n);
     void DrawChart();
+    // The verdict on channel's value in record n of its table, against the record before.
+    LimitVerdict Judge(int channel, int n) const;
 
     const TelemetryStore& store_;
+    const LimitSet& limits_;
     Controls controls_;
+    std::unique_ptr<ChartLimitLines> limitLines_;
     int selectedChannel_ = 0;
     std::uint64_t chartGeneration_ = 0; // of the selected channel's table when last charted
 };

@@ -1,5 +1,6 @@
 #include "ui/TelemetryTabs.h"
 
+#include "ui/AlarmTabBar.h"
 #include "ui/Twips.h"
 
 #include <QStyle>
@@ -9,7 +10,9 @@
 namespace velkor::ui {
 
 TelemetryTabs::TelemetryTabs(QWidget* parent)
-    : QTabWidget(parent) {
+    : QTabWidget(parent)
+    , tabBar_(new AlarmTabBar(this)) {
+    setTabBar(tabBar_);
     setObjectName("SSTab1");
     setGeometry(TwipsRect(120, 120, 10575, 4335));
     setUsesScrollButtons(false);
@@ -27,6 +30,14 @@ QRect TelemetryTabs::PageArea() const {
     initStyleOption(&option);
     option.rect = QRect(QPoint(0, 0), size());
     return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+}
+
+void TelemetryTabs::MarkAlarm(Page page, bool alarm) {
+    tabBar_->SetMarked(page, alarm);
+}
+
+bool TelemetryTabs::AlarmMarked(Page page) const {
+    return tabBar_->IsMarked(page);
 }
 
 void TelemetryTabs::Place(QWidget* child, Page page, const QRect& placeInTab) const {

@@ -4,7 +4,11 @@
 
 #include <array>
 
+class QTabBar;
+
 namespace velkor::ui {
+
+class AlarmTabBar;
 
 // SSTab1: the three pages "Telemetry 0", "Telemetry 1" and "debug". The layout places the
 // controls of a page from the tab control's own top-left corner, tab strip included; Place
@@ -24,9 +28,13 @@ public:
     // Where the pages lie in the tab control, in pixels.
     QRect PageArea() const;
     QPoint PageOrigin() const { return PageArea().topLeft(); }
+    // The page's tab shows a warning mark while a channel on it is in alarm; the caption stays.
+    void MarkAlarm(Page page, bool alarm);
+    bool AlarmMarked(Page page) const;
 
 private:
     std::array<QWidget*, 3> pages_{};
+    AlarmTabBar* tabBar_ = nullptr;
 };
 
 } // namespace velkor::ui

@@ -59,14 +59,19 @@ QFont ValueFit::FittingFont(const QLineEdit* box, const QFont& base, const QStri
     return Sized(base, kFloorPointSize, QFont::Condensed);
 }
 
-void ValueFit::Show(QLineEdit* box, const QString& text, const QString& unit) {
+void ValueFit::Show(QLineEdit* box, const QString& text, const QString& unit, const QString& limit,
+                    bool bold) {
     const QString trimmedUnit = unit.trimmed();
-    const QString tip = text.isEmpty() || trimmedUnit.isEmpty() ? text : text + ' ' + trimmedUnit;
+    QString tip = text.isEmpty() || trimmedUnit.isEmpty() ? text : text + ' ' + trimmedUnit;
+    if (!text.isEmpty() && !limit.isEmpty())
+        tip += QString::fromUtf8(" \u2014 ") + limit;
     // Setting the same text again repaints the box all the same: a live beacon changes
-    // the boxes of one kind only, and most values stay between beacons.
+    // the boxes of one kind only, and most values stay between beacons. The tip holds the
+    // limit exactly when the value is bold.
     if (box->text() == text && box->toolTip() == tip)
         return;
-    const QFont base = box->parentWidget() ? box->parentWidget()->font() : QApplication::font();
+    QFont base = box->parentWidget() ? box->parentWidget()->font() : QApplication::font();
+    base.setBold(bold);
     box->setText(text);
     const QFont wanted = FittingFont(box, base, text);
     if (box->font() != wanted)

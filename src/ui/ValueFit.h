@@ -24,9 +24,11 @@ public:
     static bool Fits(const QLineEdit* box, const QFont& font, const QString& text);
     // The largest font derived from base in which text fits the box.
     static QFont FittingFont(const QLineEdit* box, const QFont& base, const QString& text);
-    // Sets text, the font it needs and a tool tip with the value and its unit (none when
-    // the unit is blank, no tool tip when there is no value).
-    static void Show(QLineEdit* box, const QString& text, const QString& unit);
+    // Sets text, the font it needs (bold for a value out of its limits) and a tool tip with
+    // the value and its unit (none when the unit is blank, no tool tip when there is no
+    // value), followed by the limit it broke ("2600 mA — above 2000 mA (alarm)").
+    static void Show(QLineEdit* box, const QString& text, const QString& unit, const QString& limit = {},
+                     bool bold = false);
 };
 
 } // namespace velkor::ui

@@ -11,11 +11,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 using velkor::ui::MainWindow;
 
@@ -33,6 +37,67 @@ void SaveZoom(QWidget& widget, const QRect& part, const QString& path) {
     if (!picture.scaled(picture.size() * 3).save(path))
         qFatal("cannot save %s", qPrintable(path));
     QTextStream(stdout) << path << "\n";
+}
+
+// The picture as protanopes (or deuteranopes) see it, after Machado et al. (2009) at full
+// severity on linear RGB: for looking at the limit colours as they do.
+void SaveSimulated(QWidget& widget, bool protanopia, const QString& path) {
+    static constexpr double kProtanopia[3][3] = {
+        {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+    static constexpr double kDeuteranopia[3][3] = {
+        {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+    const auto& m = protanopia ? kProtanopia : kDeuteranopia;
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const auto gamma = [](double v) {
+        v = std::clamp(v, 0.0, 1.0);
+        return static_cast<int>(
+            std::lround(255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055)));
+    };
+    QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double rgb[3] = {linear(c.red()), linear(c.green()), linear(c.blue())};
+            int out[3];
+            for (int i = 0; i < 3; ++i)
+                out[i] = gamma(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2]);
+            image.setPixelColor(x, y, QColor(out[0], out[1], out[2]));
+        }
+    }
+    if (!image.save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    QTextStream(stdout) << path << "\n";
+}
+
+// A window whose limits put values of the first recording in warning and in alarm: the
+// marked boxes, the tab marks, the chart's limit lines and a tool tip's text.
+void SaveLimits(const QDir& out, const QStringList& recordings) {
+    velkor::ui::testing::RecordingFolder program;
+    qputenv("XDG_CONFIG_HOME", program.Folder().toUtf8()); // no user's copy
+    program.WriteText("limits.ini", "0:Battery Volt   = warn 7000..8000, alarm 6400..8400\n"
+                                    "0:Output Curr #2 = warn ..400, alarm ..500\n"
+                                    "0:Temp #2        = warn 0..20, alarm -10..45\n"
+                                    "0:RSSI           = warn -110.., alarm -120..\n"
+                                    "0:PV Volt #1     = alarm ..4500\n"
+                                    "1:Boot Count     = alarm on change\n"
+                                    "1:WDT GND Count  = warn ..170000\n");
+    velkor::ui::testing::TestWindow window(program.Folder());
+    window->show();
+    window.Open(recordings);
+    window->RecordScrollBar()->setValue(1);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("limits.png"));
+    SaveZoom(*window.window, QRect(0, 20, 360, 140), out.filePath("zoom-limits.png"));
+    SaveSimulated(*window.window, true, out.filePath("limits-protanopia.png"));
+    SaveSimulated(*window.window, false, out.filePath("limits-deuteranopia.png"));
+    window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    window->SelectChannel(41);
+    QApplication::processEvents();
+    Save(*window.window, out.filePath("limits-telemetry1.png"));
+    QTextStream(stdout) << "tool tip of Output Curr #2: " << window->ValueBox(5)->toolTip() << "\n";
 }
 
 } // namespace
@@ -126,5 +191,7 @@ int main(int argc, char* argv[]) {
     window->OpenPaths({first, second});
     QApplication::processEvents();
     Save(*window.window, out.filePath("cancelled.png"));
+
+    SaveLimits(out, recordings);
     return 0;
 }

@@ -62,6 +62,12 @@ TestWindow::TestWindow(const QString& programFolder, MainWindow::Services servic
     messages = recorded.get();
     services.picker = std::move(fakePicker);
     services.messages = std::move(recorded);
+    // A test run on a desktop must not show the desktop its alarms.
+    if (!services.notifier) {
+        auto notifier = std::make_unique<RecordedNotifications>();
+        notifications = notifier.get();
+        services.notifier = std::move(notifier);
+    }
     window = std::make_unique<MainWindow>(std::move(services));
 }
 

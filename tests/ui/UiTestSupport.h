@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SynthRecording.h"
+#include "ui/DesktopNotifier.h"
 #include "ui/MainWindow.h"
 #include "ui/MessagePresenter.h"
 #include "ui/RecordingPicker.h"
@@ -47,6 +48,17 @@ public:
     std::vector<Message> messages;
 };
 
+// Keeps every desktop notification instead of showing it.
+class RecordedNotifications : public DesktopNotifier {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+    };
+    void Notify(const QString& summary, const QString& body) override { shown.push_back({summary, body}); }
+    std::vector<Shown> shown;
+};
+
 // A folder of generated recordings that disappears with the test.
 class RecordingFolder {
 public:
@@ -62,13 +74,15 @@ private:
     QTemporaryDir dir_;
 };
 
-// The real window with a fake dialog and recorded message boxes; conf.ini is looked for in
-// programFolder. The other services (the converter's launcher and name) come from services.
+// The real window with a fake dialog, recorded message boxes and, unless services bring
+// their own, recorded notifications; conf.ini and limits.ini are looked for in programFolder.
+// The other services (the converter's launcher and name) come from services.
 struct TestWindow {
     explicit TestWindow(const QString& programFolder, MainWindow::Services services = {});
     std::unique_ptr<MainWindow> window;
     FakePicker* picker = nullptr;
     RecordedMessages* messages = nullptr;
+    RecordedNotifications* notifications = nullptr; // when the window made its own
 
     MainWindow* operator->() const { return window.get(); }
     // The menu command with the given choice confirmed in the dialog.
