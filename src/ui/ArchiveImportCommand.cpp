@@ -2,14 +2,13 @@
 
 #include "ui/CoreText.h"
 #include "ui/LoadProgress.h"
+#include "ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 namespace velkor::ui {
 namespace {
@@ -36,24 +35,6 @@ struct Tally {
         return CountOf(newBeacons, "new beacon") + ", " + CountOf(duplicates, "duplicate") + ", " +
                CountOf(newBeacons + duplicates, "reception") + ", " + CountOf(otherFrames, "other frame");
     }
-};
-
-std::vector<std::uint64_t> FileSizes(const std::vector<std::string>& paths) {
-    std::vector<std::uint64_t> sizes;
-    for (const std::string& path : paths) {
-        struct stat status {};
-        const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-        sizes.push_back(regular ? static_cast<std::uint64_t>(status.st_size) : 0);
-    }
-    return sizes;
-}
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 } // namespace
@@ -140,7 +121,7 @@ void ArchiveImportCommand::Import(const std::vector<std::string>& recordings, co
 
 void ArchiveImportCommand::Wait(ArchiveImportJob& job, const std::vector<std::string>& recordings) {
     const WaitCursor waiting;
-    LoadProgress progress(window_, progressDelay_, FileSizes(recordings));
+    LoadProgress progress(window_, progressDelay_, LoadProgress::RegularFileSizes(recordings));
     progress.SetWording(QStringLiteral("Add to Archive"), QStringLiteral("Archiving"));
     progress_ = &progress;
     QTimer tick; // the bar moves even while no other event comes

@@ -9,6 +9,8 @@
 
 #include <numeric>
 
+#include <sys/stat.h>
+
 namespace velkor::ui {
 namespace {
 
@@ -100,6 +102,17 @@ bool LoadProgress::Report(std::uint64_t done) {
     if (dialog_.isNull() || dialog_->wasCanceled())
         cancelled_ = true;
     return !cancelled_;
+}
+
+std::vector<std::uint64_t> LoadProgress::RegularFileSizes(const std::vector<std::string>& paths) {
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(paths.size());
+    for (const std::string& path : paths) {
+        struct stat status {};
+        const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        sizes.push_back(regular ? static_cast<std::uint64_t>(status.st_size) : 0);
+    }
+    return sizes;
 }
 
 } // namespace velkor::ui

@@ -50,6 +50,9 @@ public:
                         const QString& verb = QStringLiteral("Loading"));
     // Bytes in megabytes (10^6) with one decimal: "12.3".
     static QString Megabytes(std::uint64_t bytes);
+    // The sizes of the regular files among paths, as the constructor takes them; 0 for
+    // anything else.
+    static std::vector<std::uint64_t> RegularFileSizes(const std::vector<std::string>& paths);
 
 private:
     void Show();

@@ -3,14 +3,13 @@
 #include "intake/RecordingLoader.h"
 #include "ui/CoreText.h"
 #include "ui/LoadProgress.h"
+#include "ui/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QStringList>
-
-#include <sys/stat.h>
 
 namespace velkor::ui {
 namespace {
@@ -30,26 +29,6 @@ public:
 private:
     bool& flag_;
 };
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The sizes of the regular files among paths; 0 for anything else.
-std::vector<std::uint64_t> FileSizes(const std::vector<std::string>& paths) {
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(paths.size());
-    for (const std::string& path : paths) {
-        struct stat status {};
-        const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-        sizes.push_back(regular ? static_cast<std::uint64_t>(status.st_size) : 0);
-    }
-    return sizes;
-}
 
 } // namespace
 
@@ -147,7 +126,7 @@ std::optional<QString> OpenCommand::LoadChosenFiles() {
     if (chosen_.empty())
         return std::nullopt;
     const WaitCursor waiting;
-    const std::vector<std::uint64_t> sizes = FileSizes(chosen_);
+    const std::vector<std::uint64_t> sizes = LoadProgress::RegularFileSizes(chosen_);
     LoadProgress progress(window_, progressDelay_, sizes);
     progress_ = &progress;
     QStringList problems;
