@@ -11,14 +11,13 @@ constexpr std::int64_t kFirstWindowSeconds = 6 * 3600;
 
 ArchiveResult<std::optional<std::int64_t>> LastPassStart(TelemetryArchive& archive, RecordKind kind,
                                                          std::int64_t gapSeconds) {
-    const ArchiveResult<ArchiveInfo> info = archive.Info();
-    if (!info)
-        return info.Error();
-    const ArchiveInfo::KindSummary& summary = info->kinds[static_cast<std::size_t>(kind)];
-    if (!summary.first || !summary.last)
+    const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive.TimeSpan(kind);
+    if (!span)
+        return span.Error();
+    if (!*span)
         return std::optional<std::int64_t>{};
-    const std::int64_t first = *summary.first;
-    const std::int64_t last = *summary.last;
+    const std::int64_t first = (*span)->first;
+    const std::int64_t last = (*span)->last;
     for (std::int64_t window = kFirstWindowSeconds;; window *= 2) {
         BeaconQuery query;
         query.kind = kind;

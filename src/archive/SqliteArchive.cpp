@@ -245,4 +245,20 @@ ArchiveResult<ArchiveInfo> SqliteArchive::Info() {
     }
 }
 
+ArchiveResult<std::optional<BeaconTimeSpan>> SqliteArchive::TimeSpan(RecordKind kind) {
+    try {
+        // Each of min() and max() alone is one step down the time index; together in one
+        // SELECT they would read all of it.
+        SQLite::Statement span(*db_, "SELECT (SELECT min(utc_time) FROM beacon WHERE kind = ?1), "
+                                     "(SELECT max(utc_time) FROM beacon WHERE kind = ?1)");
+        span.bind(1, static_cast<int>(kind));
+        if (!span.executeStep() || span.getColumn(0).isNull() || span.getColumn(1).isNull())
+            return std::optional<BeaconTimeSpan>{};
+        return std::optional<BeaconTimeSpan>{
+            BeaconTimeSpan{span.getColumn(0).getInt64(), span.getColumn(1).getInt64()}};
+    } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
 } // namespace velkor

@@ -40,6 +40,7 @@ public:
                                         const SourceProgress& progress) override;
     ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) override;
     ArchiveResult<ArchiveInfo> Info() override;
+    ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) override;
     // Reads the chart buckets where a range holds far more beacons than the chart has
     // columns; the answer is the one the beacons themselves give.
     ArchiveResult<ChartSeries> QueryChart(const ChartRequest& request) override;

@@ -10,10 +10,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace velkor {
+
+struct BeaconTimeSpan {
+    std::int64_t first = 0; // UTC seconds
+    std::int64_t last = 0;
+};
 
 // A persistent store of beacons: each distinct frame body once, with every reception of it
 // (source, place, reception time), its decoded channel values and one UTC time. Callers see
@@ -40,6 +46,9 @@ public:
 
     virtual ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) = 0;
     virtual ArchiveResult<ArchiveInfo> Info() = 0;
+    // The UTC times of the first and last beacon of a kind, nullopt when it holds none: what
+    // a chart's ranges need, without Info()'s counting of every beacon.
+    virtual ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) = 0;
 
     // The whole answer to a query at once, by columns: for a chart of a few channels.
     ArchiveResult<BeaconSeries> QuerySeries(const BeaconQuery& query);

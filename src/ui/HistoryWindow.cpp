@@ -146,11 +146,11 @@ void HistoryWindow::OpenArchive(const QString& path) {
         // Read-only: the window never changes the archive, nor makes one that is missing.
         auto opened = SqliteArchive::Open(PathBytes(path), {false});
         if (opened) {
-            auto info = (*opened)->Info();
-            if (info)
+            auto span = (*opened)->TimeSpan(RecordKind::Kind0);
+            if (span)
                 archive_ = std::move(*opened);
             else
-                archiveProblem_ = "Cannot read the archive " + Latin1Text(info.Error().Message());
+                archiveProblem_ = "Cannot read the archive " + Latin1Text(span.Error().Message());
         } else {
             archiveProblem_ = "Cannot open the archive " + Latin1Text(opened.Error().Message());
         }
@@ -179,27 +179,29 @@ void HistoryWindow::SetChannels(const std::vector<int>& channels) {
 std::optional<ArchiveExtent> HistoryWindow::Extent() {
     if (!archive_)
         return std::nullopt;
-    const ArchiveResult<ArchiveInfo> info = archive_->Info();
-    if (!info) {
-        SetStatus(Latin1Text(info.Error().Message()), true);
-        return std::nullopt;
-    }
     std::vector<RecordKind> kinds;
-    for (const int channel : Channels())
-        kinds.push_back(ChannelCatalogue::TableOf(channel));
+    for (const int channel : Channels()) {
+        const RecordKind kind = ChannelCatalogue::TableOf(channel);
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
     if (kinds.empty())
         kinds.push_back(RecordKind::Kind0);
     std::optional<ArchiveExtent> extent;
     for (const RecordKind kind : kinds) {
-        const ArchiveInfo::KindSummary& summary = info->kinds[static_cast<std::size_t>(kind)];
-        if (!summary.first || !summary.last)
+        const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive_->TimeSpan(kind);
+        if (!span) {
+            SetStatus(Latin1Text(span.Error().Message()), true);
+            return std::nullopt;
+        }
+        if (!*span)
             continue;
         const auto passStart = LastPassStart(*archive_, kind, kPassGapSeconds);
         if (!passStart) {
             SetStatus(Latin1Text(passStart.Error().Message()), true);
             return std::nullopt;
         }
-        const ArchiveExtent own{*summary.first, *summary.last, passStart->value_or(*summary.first)};
+        const ArchiveExtent own{(*span)->first, (*span)->last, passStart->value_or((*span)->first)};
         if (!extent || own.last > extent->last) {
             const std::int64_t first = extent ? std::min(extent->first, own.first) : own.first;
             extent = ArchiveExtent{first, own.last, own.lastPassStart};

@@ -172,6 +172,23 @@ TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
     ExpectSameCharts(*archive_, "schema 1 upgraded");
 }
 
+// The chart's ranges come from each kind's first and last time, read without counting: the
+// same times Info() counts its way to, and none for a kind the archive does not hold.
+TEST_F(ArchiveChart, TimeSpanIsInfosFirstAndLast) {
+    ImportObcTimed();
+    const auto info = archive_->Info();
+    ASSERT_TRUE(info);
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1}) {
+        const auto span = archive_->TimeSpan(kind);
+        ASSERT_TRUE(span && *span);
+        EXPECT_EQ((*span)->first, *info->kinds[static_cast<std::size_t>(kind)].first);
+        EXPECT_EQ((*span)->last, *info->kinds[static_cast<std::size_t>(kind)].last);
+    }
+    const auto empty = OpenWritable(folder_ / "empty.sqlite")->TimeSpan(RecordKind::Kind0);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(*empty);
+}
+
 TEST_F(ArchiveChart, UnknownChannelSaysWhich) {
     const auto chart = archive_->QueryChart({84, 0, 100, 10});
     ASSERT_FALSE(chart);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kOutputCurr2 = 5; // kind 0, page "Telemetry 0", selected after a load
 constexpr int kBootCount = 38;  // kind 1, on page "Telemetry 0"
-constexpr int kTxDuty = 61;     // kind 1, on page "Telemetry 1"
 
 synth::Bytes Kind1FrameWith(std::uint32_t bootCount, std::uint8_t txDuty) {
     synth::Bytes body = synth::Kind1Body();
