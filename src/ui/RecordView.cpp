@@ -150,15 +150,17 @@ void RecordView::FollowNewRecords() {
         if (onLast)
             bar->setValue(bar->maximum());
     }
+    // The chart is the costliest part of a live beacon: a beacon of the kind not charted
+    // leaves it as it is. One of the charted kind shows the channel as a selection does,
+    // also the first time, when nothing was selected yet.
+    if (chartGeneration_ != store_.TableOfChannel(selectedChannel_).Generation()) {
+        SelectChannel(selectedChannel_);
+        return;
+    }
     const int n = RecordOnView();
     ShowCounter(n);
     ShowRecord(n);
-    // The chart is the costliest part of a live beacon: a beacon of the kind not charted
-    // leaves it as it is.
-    if (store_.TableOfChannel(selectedChannel_).Generation() != chartGeneration_)
-        DrawChart();
-    else
-        controls_.chartFrame->Chart()->MarkRecord(n);
+    controls_.chartFrame->Chart()->MarkRecord(n);
 }
 
 void RecordView::Check1_Click() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -74,7 +75,8 @@ private:
     Controls controls_;
     std::unique_ptr<ChartLimitLines> limitLines_;
     int selectedChannel_ = 0;
-    std::uint64_t chartGeneration_ = 0; // of the selected channel's table when last charted
+    // Of the selected channel's table when last charted; none before the first chart.
+    std::optional<std::uint64_t> chartGeneration_;
 };
 
 } // namespace velkor::ui
