@@ -33,31 +33,6 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-class FakeConnectionPicker : public ConnectionPicker {
-public:
-    std::optional<LiveChoice> PickConnection() override { return choice; }
-    std::optional<LiveChoice> choice;
-};
-
-// Runs check from the event loop until it says it is done: inside a command that waits.
-class WhileItRuns {
-public:
-    explicit WhileItRuns(std::function<bool()> check)
-        : check_(std::move(check)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (check_())
-                timer_.stop();
-        });
-        timer_.start();
-    }
-    bool Done() const { return !timer_.isActive(); }
-
-private:
-    std::function<bool()> check_;
-    QTimer timer_;
-};
-
 struct Counts {
     long long beacons = -1;
     long long receptions = -1;
@@ -248,7 +223,7 @@ private slots:
         window.Open({pass});
         window->ArchiveImport().SetProgressDelay(std::chrono::milliseconds(0));
         QString shownText;
-        WhileItRuns cancel([&] {
+        WhileEventsRun cancel([&] {
             QProgressDialog* dialog = window->ArchiveImport().ProgressDialog();
             if (!dialog || !dialog->isVisible())
                 return false;

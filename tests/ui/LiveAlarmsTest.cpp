@@ -28,22 +28,11 @@ constexpr std::int64_t kStartMs = 1'797'157'230'000; // 2026-12-13 10:20:30 UTC
 constexpr const char* kLimits = "NO_BEACON_MINUTES = 15\n"
                                 "0:Output Curr #2 = warn ..1500, alarm ..2000\n";
 
-class FakeConnectionPicker : public ConnectionPicker {
-public:
-    std::optional<LiveChoice> PickConnection() override { return choice; }
-    std::optional<LiveChoice> choice;
-};
-
 class SettableClock : public Clock {
 public:
     std::int64_t NowMs() const override { return ms; }
     std::int64_t ms = kStartMs;
 };
-
-void Send(QTcpSocket& client, const synth::Bytes& bytes) {
-    client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    client.flush();
-}
 
 } // namespace
 

@@ -25,18 +25,6 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// Hands out the choice the test sets.
-class FakeConnectionPicker : public ConnectionPicker {
-public:
-    std::optional<LiveChoice> PickConnection() override { return choice; }
-    std::optional<LiveChoice> choice;
-};
-
-void Send(QTcpSocket& client, const synth::Bytes& bytes) {
-    client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    client.flush();
-}
-
 } // namespace
 
 class LiveWindowTest : public QObject {

@@ -63,25 +63,6 @@ Decoded DecodeStart(const QString& path, std::uint64_t bytes, const std::vector<
     return {store.Kind0Records.Count(), dispatcher.Listing().LineCount()};
 }
 
-// Runs check whenever the load lets events run, until it returns true.
-class DuringTheLoad {
-public:
-    explicit DuringTheLoad(std::function<bool()> check)
-        : check_(std::move(check)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (check_())
-                timer_.stop();
-        });
-        timer_.start();
-    }
-    bool Done() const { return !timer_.isActive(); }
-
-private:
-    std::function<bool()> check_;
-    QTimer timer_;
-};
-
 constexpr std::uint64_t kBlock = RecordingFile::kMaxBlockSize;
 
 QString SizeText(const QString& path) {
@@ -139,7 +120,7 @@ private slots:
         Qt::WindowModality modality = Qt::NonModal;
         QWidget* dialogParent = nullptr;
         bool labelIsPlain = false;
-        DuringTheLoad cancel([&] {
+        WhileEventsRun cancel([&] {
             QProgressDialog* dialog = window->Opener().ProgressDialog();
             if (!dialog || !dialog->isVisible())
                 return false;
@@ -179,7 +160,7 @@ private slots:
         window->show();
         window->Opener().SetProgressDelay(std::chrono::milliseconds(0));
         QString shownText;
-        DuringTheLoad cancel([&] {
+        WhileEventsRun cancel([&] {
             QProgressDialog* dialog = window->Opener().ProgressDialog();
             if (!dialog || !dialog->labelText().contains("(file 2 of 3)"))
                 return false;
@@ -212,7 +193,7 @@ private slots:
         window->Opener().SetProgressDelay(std::chrono::hours(1));
         int looks = 0;
         bool dialogSeen = false;
-        DuringTheLoad look([&] {
+        WhileEventsRun look([&] {
             ++looks;
             dialogSeen = dialogSeen || window->Opener().ProgressDialog() != nullptr ||
                          !window->findChildren<QProgressDialog*>().isEmpty();
@@ -225,7 +206,7 @@ private slots:
         QCOMPARE(window->Store().Kind0Records.Count(), 300);
     }
 
-    void nothingElseOpensDuringTheLoad() {
+    void nothingElseOpensWhileEventsRun() {
         RecordingFolder folder;
         const QString path = BigRecording(folder, "pass.kss", 3);
         const QString other = folder.Synth("other.kss", 5, 5);
@@ -235,7 +216,7 @@ private slots:
         bool dragTaken = true;
         bool dropTaken = true;
         int dialogsShown = -1;
-        DuringTheLoad tryOthers([&] {
+        WhileEventsRun tryOthers([&] {
             if (!window->Opener().ProgressDialog())
                 return false;
             QMimeData mime;
@@ -269,7 +250,7 @@ private slots:
         window->show();
         window->Opener().SetProgressDelay(std::chrono::hours(1));
         int looks = 0;
-        DuringTheLoad close([&] {
+        WhileEventsRun close([&] {
             if (++looks < 3) // the status line's repaint, then the first block
                 return false;
             window->close();

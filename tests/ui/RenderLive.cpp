@@ -40,11 +40,6 @@ void Run(int ms, const MainWindow* window = nullptr, std::uint64_t beacons = 0) 
     QApplication::processEvents();
 }
 
-void Send(QTcpSocket& client, const velkor::synth::Bytes& bytes) {
-    client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    client.flush();
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {

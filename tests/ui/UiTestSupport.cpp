@@ -3,6 +3,7 @@
 #include "ui/DebugListingView.h"
 
 #include <QFile>
+#include <QTcpSocket>
 
 #include <chrono>
 #include <fcntl.h>
@@ -151,6 +152,21 @@ QStringList ListingLines(const MainWindow& window) {
     if (text.endsWith('\n'))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+WhileEventsRun::WhileEventsRun(std::function<bool()> check)
+    : check_(std::move(check)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (check_())
+            timer_.stop();
+    });
+    timer_.start();
+}
+
+void Send(QTcpSocket& client, const synth::Bytes& bytes) {
+    client.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    client.flush();
 }
 
 } // namespace velkor::ui::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SynthRecording.h"
+#include "ui/ConnectionPicker.h"
 #include "ui/DesktopNotifier.h"
 #include "ui/MainWindow.h"
 #include "ui/MessagePresenter.h"
@@ -9,14 +10,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+class QTcpSocket;
 
 namespace velkor::ui::testing {
 
@@ -57,6 +62,25 @@ public:
     };
     void Notify(const QString& summary, const QString& body) override { shown.push_back({summary, body}); }
     std::vector<Shown> shown;
+};
+
+// Hands out the connection the test sets, as the Live menu's dialog would.
+class FakeConnectionPicker : public ConnectionPicker {
+public:
+    std::optional<LiveChoice> PickConnection() override { return choice; }
+    std::optional<LiveChoice> choice;
+};
+
+// Runs check from the event loop whenever events run, until it returns true: inside a
+// command that waits with a progress dialog.
+class WhileEventsRun {
+public:
+    explicit WhileEventsRun(std::function<bool()> check);
+    bool Done() const { return !timer_.isActive(); }
+
+private:
+    std::function<bool()> check_;
+    QTimer timer_;
 };
 
 // A folder of generated recordings that disappears with the test.
@@ -113,6 +137,8 @@ synth::Bytes Kind0Frame(std::uint16_t outputCurrent2);
 synth::Bytes Kind1Frame();
 synth::Bytes Concat(std::initializer_list<synth::Bytes> parts);
 synth::Bytes Repeat(const synth::Bytes& part, int times);
+// Writes bytes to a test server's client socket, as a modem would send them.
+void Send(QTcpSocket& client, const synth::Bytes& bytes);
 
 // Drops the offscreen platform's notes that it keeps no size hints (every fixed-size
 // window triggers it) and cannot raise a window (every tool tip does); every other message
