@@ -34,10 +34,15 @@ public:
     std::int64_t QuietSinceMs() const { return quietSinceMs_; }
     bool HadBeacon() const { return lastBeaconMs_ >= 0; }
     int NoBeaconMinutes() const { return noBeaconMinutes_; }
+    // Counts the passes that ended, for telling a new one from the beacons of the last.
+    int PassesEnded() const { return passesEnded_; }
 
 private:
     std::int64_t QuietLimitMs() const { return std::int64_t{noBeaconMinutes_} * 60'000; }
-    void EndPass() { told_.fill(false); }
+    void EndPass() {
+        told_.fill(false);
+        ++passesEnded_;
+    }
 
     int noBeaconMinutes_;
     std::array<bool, kChannelCount> told_{};
@@ -45,6 +50,7 @@ private:
     std::int64_t quietSinceMs_ = -1;
     bool connected_ = false;
     bool quietTold_ = false;
+    int passesEnded_ = 0;
 };
 
 } // namespace velkor

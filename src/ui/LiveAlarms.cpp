@@ -24,11 +24,12 @@ QString ValueWithUnit(int channel, double value) {
 } // namespace
 
 LiveAlarms::LiveAlarms(const TelemetryStore& store, const LimitSet& limits, DesktopNotifier& notifier,
-                       const Clock& clock)
+                       const Clock& clock, AlarmBoard& board)
     : store_(store)
     , limits_(limits)
     , notifier_(notifier)
     , clock_(clock)
+    , board_(board)
     , pass_(limits.NoBeaconMinutes()) {
     quietCheck_.setInterval(kQuietCheckInterval);
     connect(&quietCheck_, &QTimer::timeout, this, &LiveAlarms::CheckQuiet);
@@ -38,6 +39,7 @@ void LiveAlarms::Watch(const LiveSession& session) {
     Stop();
     session_ = &session;
     pass_ = AlarmPass(limits_.NoBeaconMinutes());
+    board_.BeginPass();
     const LiveCounts counts = session.Counts();
     judged_ = {counts.kind0, counts.kind1};
     connect(&session, &LiveSession::statusChanged, this, [this](LiveState state) { StatusChanged(state); });
@@ -89,14 +91,19 @@ void LiveAlarms::JudgeNew(RecordKind kind, std::uint64_t storedSoFar) {
     const std::int64_t now = clock_.NowMs();
     for (int n = first; n <= last; ++n) {
         const TelemetryRecord& record = *table.Record(n);
+        const int passesEnded = pass_.PassesEnded();
         const std::vector<ChannelVerdict> alarms =
             pass_.Beacon(now, CheckRecord(limits_, kind, record, table.Record(n - 1)));
+        if (pass_.PassesEnded() != passesEnded)
+            board_.BeginPass();
         if (alarms.empty())
             continue;
         QStringList captions;
         for (const ChannelVerdict& found : alarms)
             captions << Latin1Text(ChannelCatalogue::Caption(found.channel));
-        Tell("Velkor24 alarm: " + captions.join(", "), AlarmText(kind, n, record, alarms));
+        const QString message = AlarmText(kind, n, record, alarms);
+        Post(kind, n, record, alarms, message);
+        Tell("Velkor24 alarm: " + captions.join(", "), message);
     }
 }
 
@@ -104,9 +111,39 @@ void LiveAlarms::CheckQuiet() {
     if (session_ == nullptr || !pass_.QuietTooLong(clock_.NowMs()))
         return;
     const std::int64_t lastBeacon = pass_.HadBeacon() ? pass_.QuietSinceMs() : -1;
-    Tell(QString("Velkor24: no beacon for %1 minutes").arg(pass_.NoBeaconMinutes()),
-         QuietText(pass_.NoBeaconMinutes(), QString::fromStdString(session_->Source().Target().Text()),
-                   lastBeacon));
+    const int minutes = pass_.NoBeaconMinutes();
+    const QString message =
+        QuietText(minutes, QString::fromStdString(session_->Source().Target().Text()), lastBeacon);
+    AlarmEntry entry;
+    entry.cause = AlarmEntry::Cause::NoBeacon;
+    entry.timeMs = clock_.NowMs();
+    entry.channel = QStringLiteral("no beacon");
+    entry.value = lastBeacon < 0 ? QStringLiteral("none since connecting")
+                                 : "last at " + QDateTime::fromMSecsSinceEpoch(lastBeacon, Qt::UTC)
+                                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    entry.limit = QString("%1 minutes (alarm)").arg(minutes);
+    entry.message = message;
+    board_.Add(std::move(entry));
+    Tell(QString("Velkor24: no beacon for %1 minutes").arg(minutes), message);
+}
+
+// One entry per channel, so that the list shows each with its value and limit.
+void LiveAlarms::Post(RecordKind kind, int number, const TelemetryRecord& record,
+                      const std::vector<ChannelVerdict>& alarms, const QString& message) {
+    for (const ChannelVerdict& found : alarms) {
+        AlarmEntry entry;
+        entry.timeMs = clock_.NowMs();
+        entry.channel =
+            QString("%1 (%2)").arg(Latin1Text(ChannelCatalogue::Caption(found.channel))).arg(found.channel);
+        entry.value = ValueWithUnit(found.channel, record.Values[static_cast<std::size_t>(found.channel)]);
+        entry.limit = QString::fromStdString(found.verdict.limit);
+        entry.message = message;
+        entry.kind = kind;
+        entry.channelNumber = found.channel;
+        entry.record = number;
+        entry.rxTime = Latin1Text(record.RxTime);
+        board_.Add(std::move(entry));
+    }
 }
 
 void LiveAlarms::Tell(const QString& summary, const QString& message) {

@@ -5,6 +5,7 @@
 #include "live/Clock.h"
 #include "live/LiveSession.h"
 #include "model/TelemetryStore.h"
+#include "ui/AlarmBoard.h"
 #include "ui/DesktopNotifier.h"
 
 #include <QObject>
@@ -21,8 +22,9 @@ namespace velkor::ui {
 // Alarms in live mode: every beacon that arrives is judged against the channel limits, and
 // a channel in alarm is told in the status line and as a desktop notification once per pass
 // (see AlarmPass); so is a satellite that stays quiet for the limits' NO_BEACON_MINUTES while
-// connected. Only the new records are judged, each against the record before it in its
-// table, so a burst costs a few microseconds a beacon.
+// connected. Every alarm also goes onto the board, where it stays until acknowledged; a new
+// pass clears what was acknowledged. Only the new records are judged, each against the record before it in
+// its table, so a burst costs a few microseconds a beacon.
 class LiveAlarms : public QObject {
     Q_OBJECT
 
@@ -31,7 +33,7 @@ public:
     static constexpr std::chrono::milliseconds kQuietCheckInterval{1000};
 
     LiveAlarms(const TelemetryStore& store, const LimitSet& limits, DesktopNotifier& notifier,
-               const Clock& clock);
+               const Clock& clock, AlarmBoard& board);
 
     // Judges the beacons of this session from its start on, in a pass of its own.
     void Watch(const LiveSession& session);
@@ -55,11 +57,14 @@ private:
     void JudgeNew(RecordKind kind, std::uint64_t storedSoFar);
     void CheckQuiet();
     void Tell(const QString& summary, const QString& message);
+    void Post(RecordKind kind, int number, const TelemetryRecord& record,
+              const std::vector<ChannelVerdict>& alarms, const QString& message);
 
     const TelemetryStore& store_;
     const LimitSet& limits_;
     DesktopNotifier& notifier_;
     const Clock& clock_;
+    AlarmBoard& board_;
     const LiveSession* session_ = nullptr;
     AlarmPass pass_;
     std::array<std::uint64_t, 2> judged_{}; // beacons of each kind judged so far

@@ -4,6 +4,7 @@
 #include "ui/LiveArchiveFeed.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velkor::ui {
 
@@ -48,6 +49,7 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     if (hooks_.prepare)
         hooks_.prepare();
     noteTimer_.stop();
+    toldState_.reset();
     endpointText_ = QString::fromStdString(choice.endpoint.Text());
     session_ = std::make_unique<LiveSession>(dispatcher_, clock_);
     session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
@@ -84,6 +86,10 @@ void LiveCommand::Disconnect() {
 
 void LiveCommand::StatusChanged(LiveState state, const QString& text) {
     status_ = text;
+    if (state != toldState_) {
+        toldState_ = state;
+        stateChanged_ = true;
+    }
     if (state != LiveState::Connected)
         noteTimer_.stop(); // a lost connection matters more
     if (hooks_.showLiveSuffix)
@@ -102,8 +108,15 @@ void LiveCommand::AddNote(const QString& note) {
 }
 
 void LiveCommand::ShowStatus() {
-    if (hooks_.showStatus)
-        hooks_.showStatus(noteTimer_.isActive() ? note_ : status_);
+    if (noteTimer_.isActive()) {
+        if (hooks_.showStatus)
+            hooks_.showStatus(note_);
+        return;
+    }
+    const auto& show =
+        std::exchange(stateChanged_, false) || !hooks_.showPassing ? hooks_.showStatus : hooks_.showPassing;
+    if (show)
+        show(status_);
 }
 
 void LiveCommand::ScheduleRefresh() {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velkor::ui {
 
@@ -22,6 +23,8 @@ class LiveArchiveFeed;
 // folder; "Disconnect" ends it. Redraws are coalesced, at most one per kRedrawInterval,
 // however fast the frames come. The status line shows the session's status; what the user
 // must know besides (a table that rolls, a recording that fails) takes its place for a while.
+// Only a change of the connection's state is a message to keep; the counts that follow it
+// with every read pass through the status line.
 class LiveCommand : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,7 @@ public:
     struct Hooks {
         std::function<void()> prepare;                      // the open command's reset
         std::function<void(const QString&)> showStatus;     // the status line
+        std::function<void(const QString&)> showPassing;    // the same, not kept in the messages
         std::function<void()> refresh;                      // listing and record view
         std::function<void(const QString&)> showLiveSuffix; // the title's " — live: ..."
     };
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<LiveSession> session_;
     QString endpointText_;
     QString status_;
+    std::optional<LiveState> toldState_; // the state last kept as a message
+    bool stateChanged_ = false;          // status_ is a new state, not yet shown
     QString note_;
     QTimer noteTimer_; // runs while the note shows
     QTimer redraw_;

@@ -2,6 +2,8 @@
 
 #include "archive/ArchivePath.h"
 #include "limits/LimitsFile.h"
+#include "ui/AlarmBoard.h"
+#include "ui/AlarmIndicator.h"
 #include "ui/ArchiveImportCommand.h"
 #include "ui/BottomBar.h"
 #include "ui/ChannelChart.h"
@@ -217,6 +219,7 @@ void MainWindow::BuildCommands() {
                                        *recordView_, bottomBar_->RecordScrollBar(), chartFrame_->Chart(),
                                        [this](const QString& text) { StatusLine()->setText(text); });
     messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
+    BuildAlarmPanel();
     BuildArchive();
     BuildLive();
 }
@@ -249,6 +252,9 @@ void MainWindow::BuildLive() {
     hooks.showStatus = [this](const QString& text) {
         StatusLine()->setText(text);
     };
+    hooks.showPassing = [this](const QString& text) {
+        bottomBar_->StatusLine()->ShowPassing(text);
+    };
     hooks.refresh = [this] {
         listing_->ShowNewLines();
         recordView_->FollowNewRecords();
@@ -259,10 +265,42 @@ void MainWindow::BuildLive() {
     liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks),
                                                  *services_.clock);
     liveCommand_->SetArchive(liveArchive_.get());
-    liveAlarms_ = std::make_unique<LiveAlarms>(store_, limits_.limits, *services_.notifier, *services_.clock);
+    liveAlarms_ = std::make_unique<LiveAlarms>(store_, limits_.limits, *services_.notifier, *services_.clock,
+                                               *alarmBoard_);
     connect(liveCommand_.get(), &LiveCommand::sessionStarted, liveAlarms_.get(), &LiveAlarms::Watch);
     connect(liveCommand_.get(), &LiveCommand::sessionEnded, liveAlarms_.get(), &LiveAlarms::Stop);
     connect(liveAlarms_.get(), &LiveAlarms::alarmRaised, liveCommand_.get(), &LiveCommand::AddNote);
+}
+
+// The indicator sits at the right end of the menu bar, where it moves none of the window's
+// controls and stays in sight of the title's live state.
+void MainWindow::BuildAlarmPanel() {
+    alarmBoard_ = new AlarmBoard;
+    alarmBoard_->setParent(this);
+    alarmIndicator_ = new AlarmIndicator(
+        *alarmBoard_, [this](const AlarmEntry& entry) { GoToAlarm(entry); }, menuBar());
+    menuBar()->setCornerWidget(alarmIndicator_, Qt::TopRightCorner);
+}
+
+// The alarm's channel, then its record: by number while the table still holds that beacon
+// there, else by its reception time (a full table has moved its records up since).
+void MainWindow::GoToAlarm(const AlarmEntry& entry) {
+    SelectChannel(entry.channelNumber);
+    const RecordTable& table = store_.Table(entry.kind);
+    const TelemetryRecord* record = table.Record(entry.record);
+    const bool there = record != nullptr && Latin1Text(record->RxTime) == entry.rxTime;
+    navigation_->GoTo(there || entry.rxTime.isEmpty() ? QString::number(entry.record) : entry.rxTime);
+}
+
+void MainWindow::AddStartUpProblem(const QString& problem) {
+    StatusLine()->setText(problem);
+    AlarmEntry entry;
+    entry.cause = AlarmEntry::Cause::StartUp;
+    entry.timeMs = services_.clock->NowMs();
+    entry.channel = QStringLiteral("start-up");
+    entry.value = problem;
+    entry.message = problem;
+    alarmBoard_->Add(std::move(entry));
 }
 
 void MainWindow::WireEvents() {
@@ -301,16 +339,16 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
         bottomBar_->SnapshotButton()->hide();
     // A conf.ini that was not read says why at start-up.
     if (!configuration.ignoredBecause.isEmpty())
-        StatusLine()->setText(configuration.ignoredBecause);
+        AddStartUpProblem(configuration.ignoredBecause);
 }
 
-// Each skipped line or passed-over file has its message; the last one stays in view and
-// View > Messages keeps them all.
+// Each skipped line or passed-over file has its message; the last one is in the status line,
+// View > Messages keeps them all, and the alarm indicator shows them until acknowledged.
 void MainWindow::ReportLimits() {
     for (const std::string& note : limits_.notes)
-        StatusLine()->setText(PathText(note));
+        AddStartUpProblem(PathText(note));
     for (const LimitProblem& problem : limits_.problems)
-        StatusLine()->setText(PathText(problem.message));
+        AddStartUpProblem(PathText(problem.message));
 }
 
 void MainWindow::SizeCanvas() {

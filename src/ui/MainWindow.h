@@ -28,6 +28,9 @@ class QScrollBar;
 
 namespace velkor::ui {
 
+class AlarmBoard;
+class AlarmIndicator;
+struct AlarmEntry;
 class ArchiveImportCommand;
 class BottomBar;
 class ChannelChart;
@@ -114,6 +117,9 @@ public:
     ArchiveImportCommand& ArchiveImport() const { return *archiveImport_; }
     LiveArchiveFeed& LiveArchive() const { return *liveArchive_; }
     LiveAlarms& Alarms() const { return *liveAlarms_; }
+    // What waits to be acknowledged, and the menu bar's indicator of it.
+    AlarmBoard& Board() const { return *alarmBoard_; }
+    AlarmIndicator* Indicator() const { return alarmIndicator_; }
     // The channel limits read at start, and from where.
     const LoadedLimits& Limits() const { return limits_; }
     ChannelChart* Chart() const;
@@ -139,6 +145,9 @@ private:
     void SizeCanvas();
     void AfterFile(const LoadResult& result);
     void BuildLive();
+    void BuildAlarmPanel();
+    void GoToAlarm(const AlarmEntry& entry);
+    void AddStartUpProblem(const QString& problem);
     void BuildArchiveMenu();
     void BuildArchive();
 
@@ -180,6 +189,8 @@ private:
     std::unique_ptr<ArchiveImportCommand> archiveImport_;
     std::unique_ptr<LiveArchiveFeed> liveArchive_; // outlives the live session it feeds
     HistoryWindow* history_ = nullptr;             // made by its first opening, a child window
+    AlarmBoard* alarmBoard_ = nullptr;
+    AlarmIndicator* alarmIndicator_ = nullptr;
     std::unique_ptr<LiveAlarms> liveAlarms_;
     std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
     bool centred_ = false;

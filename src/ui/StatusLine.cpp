@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace velkor::ui {
@@ -20,8 +21,16 @@ void StatusLine::Record(const QString& text) {
     // The beginning of a long message is what tells what happened.
     setCursorPosition(0);
     setToolTip(text);
-    if (!text.isEmpty())
-        history_.push_back({QDateTime::currentDateTime(), text});
+    if (text.isEmpty() || passing_)
+        return;
+    history_.push_back({QDateTime::currentDateTime(), text});
+    emit recorded();
+}
+
+void StatusLine::ShowPassing(const QString& text) {
+    passing_ = true;
+    setText(text);
+    passing_ = false;
 }
 
 QStringList StatusLine::HistoryLines() const {
@@ -59,7 +68,7 @@ MessagesWindow::MessagesWindow(QWidget* window, QMenuBar* menuBar, const StatusL
     action_ = view->addAction(QStringLiteral("Messages"));
     action_->setObjectName("ViewMessages");
     connect(action_, &QAction::triggered, this, &MessagesWindow::Open);
-    connect(statusLine_, &QLineEdit::textChanged, this, [this] {
+    connect(statusLine_, &StatusLine::recorded, this, [this] {
         if (dialog_ && dialog_->isVisible())
             Refresh();
     });
@@ -83,11 +92,20 @@ void MessagesWindow::Open() {
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
+    ShowNewest(); // again: the scroll ranges are only right once the list is laid out
 }
 
 void MessagesWindow::Refresh() {
     list_->setPlainText(statusLine_->HistoryLines().join('\n'));
+    ShowNewest();
+}
+
+// The newest line from its beginning: its time, not the end of a long message.
+void MessagesWindow::ShowNewest() {
     list_->moveCursor(QTextCursor::End);
+    list_->moveCursor(QTextCursor::StartOfBlock);
+    list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
+    list_->horizontalScrollBar()->setValue(0);
 }
 
 } // namespace velkor::ui

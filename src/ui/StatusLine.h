@@ -15,7 +15,8 @@ namespace velkor::ui {
 
 // Text4: the status line. Its text is the whole message; a message wider than the line
 // shows its beginning with an ellipsis, and the whole of it in the tool tip. Every message
-// of the session is kept with its time for View > Messages.
+// of the session is kept with its time for View > Messages, except passing texts such as the
+// frame counts of a live connection, which only update what the line shows.
 class StatusLine : public QLineEdit {
     Q_OBJECT
 
@@ -32,6 +33,12 @@ public:
     QStringList HistoryLines() const;
     // Whether the line shows an elided text.
     bool Elided() const;
+    // Shows text without keeping it for View > Messages.
+    void ShowPassing(const QString& text);
+
+signals:
+    // A message was kept.
+    void recorded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,9 +46,11 @@ protected:
 private:
     void Record(const QString& text);
     std::vector<Entry> history_;
+    bool passing_ = false;
 };
 
-// View > Messages: the status messages of the session in a read-only, copyable list.
+// View > Messages: the status messages of the session in a read-only, copyable list, which
+// opens on its newest line, scrolled to the left edge where the times are.
 class MessagesWindow : public QObject {
     Q_OBJECT
 
@@ -54,6 +63,7 @@ public:
 
 private:
     void Refresh();
+    void ShowNewest();
     QWidget* window_;
     const StatusLine* statusLine_;
     QAction* action_ = nullptr;
