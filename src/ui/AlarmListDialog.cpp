@@ -23,8 +23,12 @@ AlarmListDialog::AlarmListDialog(AlarmBoard& board, GoTo goTo, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->verticalHeader()->hide();
+    // The value takes what the others leave: a start-up problem's long text is elided there,
+    // keeping its file and its reason in sight, and the limit and the button on screen.
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
+    table_->setTextElideMode(Qt::ElideMiddle);
+    table_->setWordWrap(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     acknowledge_ = buttons->addButton(QStringLiteral("Acknowledge all"), QDialogButtonBox::ActionRole);

@@ -1,8 +1,11 @@
 // Renders the window in live mode into PNG files, for looking at it without a desktop:
 //   render_live OUTDIR
 // The connect dialog, then the window connected to a KISS server of its own on 127.0.0.1
-// after a few beacons, after a full table, and after Disconnect.
+// after a few beacons, after a full table, and after Disconnect; then a window whose limits
+// put a beacon in alarm, with a start-up problem, at 1600x1000 with the alarm list open as
+// the operator would see both on the screen.
 #include "UiTestSupport.h"
+#include "ui/AlarmIndicator.h"
 #include "ui/LiveCommand.h"
 #include "ui/LiveConnectDialog.h"
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,6 +42,48 @@ void Run(int ms, const MainWindow* window = nullptr, std::uint64_t beacons = 0) 
             break;
     }
     QApplication::processEvents();
+}
+
+// The screen as the operator sees it: the main window, then the alarm list over it where the
+// window manager (or, offscreen, the toolkit) put them.
+void SaveScreen(const QList<QWidget*>& windows, const QString& path) {
+    QImage screen(1600, 1000, QImage::Format_RGB32);
+    screen.fill(QColor(58, 110, 165));
+    QPainter painter(&screen);
+    for (QWidget* window : windows)
+        painter.drawPixmap(window->frameGeometry().topLeft(), window->grab());
+    painter.end();
+    if (!screen.save(path))
+        qFatal("cannot save %s", qPrintable(path));
+    QTextStream(stdout) << path << "\n";
+}
+
+void RenderAlarms(const QDir& out) {
+    RecordingFolder folder;
+    qputenv("XDG_CONFIG_HOME", folder.Folder().toUtf8());
+    folder.WriteText("limits.ini", "0:Output Curr #2 = warn ..1500, alarm ..2000\n"
+                                   "0:Output Curr #9 = alarm ..2000\n");
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    TestWindow window(folder.Folder());
+    window->move(60, 40);
+    window->show();
+    window->Live().ConnectTo({{"127.0.0.1", server.serverPort()}, QString()});
+    Run(300);
+    QTcpSocket* client = server.nextPendingConnection();
+    if (!client)
+        qFatal("the window did not connect");
+    Send(*client, Concat({TimestampFrame("2026-12-13 10:20:30Z"), Kind0Frame(400), Kind0Frame(2600),
+                          Repeat(Kind0Frame(450), 8)}));
+    Run(2000, window.window.get(), 10);
+    velkor::ui::AlarmIndicator* indicator = window->Indicator();
+    QTextStream(stdout) << "indicator: " << indicator->text() << "\n";
+    Save(*window.window, out.filePath("live-alarm.png"));
+    indicator->OpenList();
+    QWidget* list = indicator->List();
+    list->move(820, 520);
+    Run(200);
+    SaveScreen({window.window.get(), list}, out.filePath("live-alarm-list.png"));
 }
 
 } // namespace
@@ -89,5 +135,6 @@ int main(int argc, char* argv[]) {
     window->Live().Disconnect();
     Run(100);
     Save(*window.window, out.filePath("live-disconnected.png"));
+    RenderAlarms(out);
     return 0;
 }
