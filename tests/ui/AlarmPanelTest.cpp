@@ -12,6 +12,7 @@
 #include "ui/StatusLine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -168,18 +169,25 @@ private slots:
                          "Connecting to " + at + "...", "Connected to " + at + ": " + last, "Disconnected"}));
     }
 
-    void messagesOpenOnTheNewestLineFromTheLeft() {
+    void messagesShowTheNewestLineFromTheLeft() {
         auto* line = static_cast<StatusLine*>((*window_)->StatusLine());
-        for (int i = 0; i < 40; ++i)
+        const auto tell = [line](int i) {
             line->setText(QString("message %1 ").arg(i) + QString(300, 'x'));
+        };
+        for (int i = 0; i < 40; ++i)
+            tell(i);
+        // The first opening, a message while open, and opening again after one while closed.
         (*window_)->Messages().Open();
         QPlainTextEdit* list = (*window_)->Messages().List();
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
-        QVERIFY(list->verticalScrollBar()->maximum() > 0);
-        QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
-        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
-        QCOMPARE(list->horizontalScrollBar()->value(), 0);
-        QVERIFY(list->textCursor().block().text().contains("  message 39 "));
+        QVERIFY(ShowsNewestFromTheLeft(*list, "  message 39 "));
+        tell(40);
+        QVERIFY(ShowsNewestFromTheLeft(*list, "  message 40 "));
+        list->window()->close();
+        tell(41);
+        (*window_)->Messages().Open();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QVERIFY(ShowsNewestFromTheLeft(*list, "  message 41 "));
     }
 
     void aStartUpProblemStaysAfterAnOpenCommand() {
@@ -250,6 +258,18 @@ private:
             rows << cells;
         }
         return rows;
+    }
+    static bool ShowsNewestFromTheLeft(const QPlainTextEdit& list, const QString& newest) {
+        QApplication::processEvents();
+        const QScrollBar* down = list.verticalScrollBar();
+        const QScrollBar* across = list.horizontalScrollBar();
+        const bool ok = down->maximum() > 0 && down->value() == down->maximum() && across->maximum() > 0 &&
+                        across->value() == 0 && list.textCursor().block().text().contains(newest);
+        if (!ok)
+            qWarning("vertical %d of %d, horizontal %d of %d, cursor in \"%s\"", down->value(),
+                     down->maximum(), across->value(), across->maximum(),
+                     qPrintable(list.textCursor().block().text().left(40)));
+        return ok;
     }
     AlarmIndicator* Indicator() const { return (*window_)->Indicator(); }
     QString Where() const { return "127.0.0.1:" + QString::number(server_.serverPort()); }
