@@ -208,6 +208,56 @@ private slots:
         QVERIFY(!Indicator()->isVisible());
     }
 
+    // The board by itself: steps are "a" an alarm, "s" a start-up problem (each named by its
+    // step's place), "k" Acknowledge all, "p" a new pass.
+    void theBoardKeepsWhatWaitsUntilAcknowledged_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("listed"); // the entries kept, "*" after an acknowledged one
+        QTest::addColumn<int>("waiting");    // not yet acknowledged
+        QTest::addColumn<QString>("newest"); // the newest waiting, "" for none
+        QTest::addColumn<int>("changes");    // the indicator and the list redraw only on a change
+        const auto row = [](const char* name, const char* steps, const char* listed, int waiting,
+                            const char* newest, int changes) {
+            QTest::newRow(name) << QString(steps) << QString(listed) << waiting << QString(newest) << changes;
+        };
+        row("alarms wait", "aa", "0 1", 2, "1", 2);
+        row("acknowledged stay listed", "aak", "0* 1*", 0, "", 3);
+        row("a new alarm after", "aaka", "0* 1* 3", 1, "3", 4);
+        row("a pass drops the acknowledged", "aakap", "3", 1, "3", 5);
+        row("a pass keeps the waiting", "sap", "0 1", 2, "1", 2);
+        row("the newest waiting, not the newest", "ska", "0* 2", 1, "2", 3);
+        row("nothing", "pk", "", 0, "", 0);
+    }
+    void theBoardKeepsWhatWaitsUntilAcknowledged() {
+        QFETCH(QString, steps);
+        QFETCH(QString, listed);
+        QFETCH(int, waiting);
+        QFETCH(QString, newest);
+        QFETCH(int, changes);
+        AlarmBoard board;
+        int changed = 0;
+        connect(&board, &AlarmBoard::changed, this, [&changed] { ++changed; });
+        for (int i = 0; i < steps.size(); ++i) {
+            if (steps[i] == 'k') {
+                board.AcknowledgeAll();
+            } else if (steps[i] == 'p') {
+                board.BeginPass();
+            } else {
+                AlarmEntry entry;
+                entry.cause = steps[i] == 'a' ? AlarmEntry::Cause::Channel : AlarmEntry::Cause::StartUp;
+                entry.message = QString::number(i);
+                board.Add(entry);
+            }
+        }
+        QStringList entries;
+        for (const AlarmEntry& entry : board.Entries())
+            entries << entry.message + (entry.acknowledged ? "*" : "");
+        QCOMPARE(entries.join(' '), listed);
+        QCOMPARE(board.Unacknowledged(), waiting);
+        QCOMPARE(board.Newest() ? board.Newest()->message : QString(), newest);
+        QCOMPARE(changed, changes);
+    }
+
     void countsNameWhatWaits_data() {
         QTest::addColumn<int>("alarms");
         QTest::addColumn<int>("problems");
