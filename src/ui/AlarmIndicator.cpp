@@ -38,12 +38,20 @@ QString AlarmIndicator::CountText(int alarms, int startUpProblems) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The channel and what it broke come first: in the little room of the menu bar the record's
+// number and time would push them out of sight.
+QString AlarmIndicator::ShortText(const AlarmEntry& entry) {
+    if (entry.cause != AlarmEntry::Cause::Channel)
+        return entry.message;
+    return entry.channel + " = " + entry.value + ", " + entry.limit;
+}
+
 QString AlarmIndicator::FullText() const {
     const AlarmEntry* newest = board_.Newest();
     if (newest == nullptr)
         return {};
     const int problems = board_.Unacknowledged(AlarmEntry::Cause::StartUp);
-    return CountText(board_.Unacknowledged() - problems, problems) + ": " + newest->message;
+    return CountText(board_.Unacknowledged() - problems, problems) + ": " + ShortText(*newest);
 }
 
 void AlarmIndicator::Follow() {
@@ -54,7 +62,7 @@ void AlarmIndicator::Follow() {
     }
     const bool alarms = board_.Unacknowledged() > board_.Unacknowledged(AlarmEntry::Cause::StartUp);
     setStyleSheet(alarms ? kAlarmStyle : kProblemStyle);
-    setToolTip(full + QStringLiteral("\nClick for the list."));
+    setToolTip(board_.Newest()->message + QStringLiteral("\nClick for the list."));
     // The padding and the frame take their share of the width.
     const int room = kMaxWidth - 2 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
     setText(fontMetrics().elidedText(full, Qt::ElideRight, room));

@@ -69,15 +69,17 @@ private slots:
         const QString told = "Alarm, kind 0 record 2, 2026-12-13 10:20:30: Output Curr #2 (5) = 3000 mA, "
                              "above 2000 mA (alarm)";
         QTRY_VERIFY_WITH_TIMEOUT(Indicator()->isVisible(), kWaitMs);
-        QCOMPARE(Indicator()->FullText(), "1 alarm: " + told);
-        QVERIFY(Indicator()->text().startsWith("1 alarm: Alarm, kind 0 record 2"));
+        const QString shown = "1 alarm: Output Curr #2 (5) = 3000 mA, above 2000 mA (alarm)";
+        QCOMPARE(Indicator()->FullText(), shown);
+        QCOMPARE(Indicator()->text(), shown); // room enough for all of it
+        QVERIFY(Indicator()->toolTip().startsWith(told + "\n"));
 
         // The status line's note ends and the counts come back; the alarm stays.
         Send(*client_, Repeat(Kind0Frame(100), 3));
         QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().startsWith("Connected to "),
                                  static_cast<int>(LiveCommand::kNoteTime.count()) + kWaitMs);
         QVERIFY(Indicator()->isVisible());
-        QCOMPARE(Indicator()->FullText(), "1 alarm: " + told);
+        QCOMPARE(Indicator()->text(), shown);
     }
 
     void theListShowsEachAlarmAndGoesToItsRecord() {
@@ -134,8 +136,9 @@ private slots:
         clock_.ms += kMinuteMs;
         Send(*client_, Kind0Frame(3000));
         QTRY_COMPARE_WITH_TIMEOUT((*window_)->Board().Unacknowledged(), 2, kWaitMs);
-        QVERIFY(
-            Indicator()->FullText().startsWith("2 alarms: Alarm, kind 0 record 2, 2026-12-13 10:36:30: "));
+        QCOMPARE(Indicator()->FullText(),
+                 QString("2 alarms: Output Curr #2 (5) = 3000 mA, above 2000 mA (alarm)"));
+        QVERIFY(Indicator()->toolTip().startsWith("Alarm, kind 0 record 2, 2026-12-13 10:36:30: "));
         QCOMPARE(Rows(*list).size(), 2);
         QCOMPARE(Rows(*list)[0][1], QString("no beacon"));
         QCOMPARE(Rows(*list)[1][1], QString("Output Curr #2 (5)"));
