@@ -22,6 +22,7 @@ struct Step {
 struct PassCase {
     const char* name;
     std::vector<Step> steps;
+    int passesEnded;         // after the last step: by quiet alarms and beacons after a long gap
     int warningChannel = -1; // a channel at warning level in every beacon
 };
 
@@ -37,8 +38,9 @@ const PassCase kPassCases[] = {
       {E::Beacon, 2, {3}, {}},
       {E::Beacon, 3, {3, 4}, {4}},
       {E::Beacon, 4, {}, {}},
-      {E::Beacon, 5, {3}, {}}}},
-    {"WarningsAreNotTold", {{E::Connect, 0, {}, {}}, {E::Beacon, 1, {}, {}}}, 3},
+      {E::Beacon, 5, {3}, {}}},
+     0},
+    {"WarningsAreNotTold", {{E::Connect, 0, {}, {}}, {E::Beacon, 1, {}, {}}}, 0, 3},
     {"QuietOnceAndItEndsThePass",
      {{E::Connect, 0, {}, {}},
       {E::Beacon, 1, {3}, {3}},
@@ -47,22 +49,26 @@ const PassCase kPassCases[] = {
       {E::Quiet, 40, {}, {}},
       {E::Beacon, 41, {3}, {3}},
       {E::Quiet, 55, {}, {}},
-      {E::Quiet, 56, {}, {1}}}},
+      {E::Quiet, 56, {}, {1}}},
+     3},
     {"QuietCountsFromTheConnection",
-     {{E::Connect, 0, {}, {}}, {E::Quiet, 14, {}, {}}, {E::Quiet, 15, {}, {1}}}},
+     {{E::Connect, 0, {}, {}}, {E::Quiet, 14, {}, {}}, {E::Quiet, 15, {}, {1}}},
+     1},
     {"NoQuietAlarmWhileDisconnected",
      {{E::Connect, 0, {}, {}},
       {E::Beacon, 1, {3}, {3}},
       {E::Disconnect, 2, {}, {}},
       {E::Quiet, 30, {}, {}},
-      {E::Beacon, 31, {3}, {3}}}}, // the long gap began a new pass all the same
+      {E::Beacon, 31, {3}, {3}}}, // the long gap began a new pass all the same
+     1},
     {"ReconnectingRestartsTheQuietTime",
      {{E::Connect, 0, {}, {}},
       {E::Beacon, 1, {3}, {3}},
       {E::Disconnect, 2, {}, {}},
       {E::Connect, 10, {}, {}},
       {E::Quiet, 24, {}, {}}, // 23 minutes after the beacon, 14 after connecting
-      {E::Quiet, 25, {}, {1}}}},
+      {E::Quiet, 25, {}, {1}}},
+     1},
 };
 
 class AlarmPassTest : public ::testing::TestWithParam<PassCase> {};
@@ -98,6 +104,7 @@ TEST_P(AlarmPassTest, TellsWhatIsNew) {
             break;
         }
     }
+    EXPECT_EQ(pass.PassesEnded(), c.passesEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Passes, AlarmPassTest, ::testing::ValuesIn(kPassCases),
