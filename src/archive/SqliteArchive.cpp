@@ -1,9 +1,11 @@
 #include "archive/SqliteArchive.h"
 
+#include "archive/ArchivePlace.h"
 #include "archive/SqliteBeaconCursor.h"
 #include "archive/SqliteBeaconWriter.h"
 #include "archive/SqliteChartQuery.h"
 #include "archive/SqliteFailure.h"
+#include "archive/SqliteReadConnection.h"
 #include "archive/SqliteSchema.h"
 #include "archive/SqliteTransaction.h"
 
@@ -24,8 +26,7 @@ int Milliseconds(std::chrono::milliseconds wait) {
 // Looks at a file that exists through a connection that cannot write.
 ArchiveResult<SqliteSchema::Look> LookAt(const std::string& path, const SqliteArchiveOptions& options) {
     try {
-        SQLite::Database db(path, SQLite::OPEN_READONLY, Milliseconds(options.busyTimeout));
-        return SqliteSchema::Inspect(db);
+        return SqliteSchema::Inspect(*OpenForReading(path, options.busyTimeout));
     } catch (const std::exception& failure) {
         return SqliteFailure(path, failure, options.busyTimeout);
     }
@@ -86,9 +87,11 @@ std::optional<ArchiveError> MakeCurrent(SQLite::Database& db, const std::string&
 
 ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::string& path,
                                                                   const SqliteArchiveOptions& options) {
-    std::error_code error;
+    const ArchiveResult<ArchivePlace> place = LookAtArchivePlace(path);
+    if (!place)
+        return place.Error();
     SqliteSchema::Look found;
-    if (std::filesystem::exists(path, error)) {
+    if (*place == ArchivePlace::RegularFile) {
         const auto look = CheckExisting(path, options);
         if (!look)
             return look.Error();
@@ -99,9 +102,10 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
         return *problem;
     }
     try {
-        const int flags =
-            options.writable ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READONLY;
-        auto db = std::make_unique<SQLite::Database>(path, flags, Milliseconds(options.busyTimeout));
+        auto db = options.writable
+                      ? std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                           Milliseconds(options.busyTimeout))
+                      : OpenForReading(path, options.busyTimeout);
         bool chartBuckets = SqliteSchema::HasChartBuckets(found.version);
         if (options.writable) {
             PrepareForWriting(*db);
