@@ -182,11 +182,20 @@ ArchiveResult<BatchCounts> SqliteArchive::AddBatch(std::int64_t sourceId,
         if (!writer_)
             writer_ = std::make_unique<SqliteBeaconWriter>(*db_);
         SqliteTransaction transaction(*db_);
+        // Two imports of one recording begun at the same time share its source: what the
+        // other stored (before its progress, committed under the same write lock) is passed
+        // over here, and its other frames are not counted twice.
+        const std::uint64_t storedBefore = writer_->DoneOffset(sourceId);
         BatchCounts counts;
-        for (const ArchivedBeacon& beacon : beacons)
-            ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        for (const ArchivedBeacon& beacon : beacons) {
+            if (beacon.offset >= storedBefore)
+                ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        }
         writer_->FinishBatch();
-        writer_->SaveProgress(sourceId, progress);
+        SourceProgress saved = progress;
+        if (progress.doneOffset <= storedBefore)
+            saved.otherFrames = 0;
+        writer_->SaveProgress(sourceId, saved);
         transaction.Commit();
         return counts;
     } catch (const std::exception& failure) {
