@@ -6,6 +6,7 @@
 #include "archive/ArchivePlace.h"
 
 #include <filesystem>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

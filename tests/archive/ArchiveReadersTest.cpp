@@ -4,7 +4,10 @@
 #include "ArchiveTestSupport.h"
 #include "ProcessDeadline.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkor::test {

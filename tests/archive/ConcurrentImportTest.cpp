@@ -4,6 +4,7 @@
 #include "ProcessDeadline.h"
 
 #include <thread>
+#include <vector>
 
 namespace velkor::test {
 namespace {
