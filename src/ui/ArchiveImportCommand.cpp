@@ -23,17 +23,22 @@ QString FileName(const std::string& path) {
 
 // The words of velkor24-archive import.
 struct Tally {
-    std::size_t recordings = 0, newBeacons = 0, duplicates = 0, otherFrames = 0;
+    std::size_t recordings = 0, newBeacons = 0, duplicates = 0, otherFrames = 0, timesOutOfRange = 0;
 
     void Add(const ImportReport& report) {
         ++recordings;
         newBeacons += report.newBeacons;
         duplicates += report.duplicates;
         otherFrames += report.otherFrames;
+        timesOutOfRange += report.timesOutOfRange;
     }
     QString Text() const {
-        return CountOf(newBeacons, "new beacon") + ", " + CountOf(duplicates, "duplicate") + ", " +
-               CountOf(newBeacons + duplicates, "reception") + ", " + CountOf(otherFrames, "other frame");
+        QString text = CountOf(newBeacons, "new beacon") + ", " + CountOf(duplicates, "duplicate") + ", " +
+                       CountOf(newBeacons + duplicates, "reception") + ", " +
+                       CountOf(otherFrames, "other frame");
+        if (timesOutOfRange > 0)
+            text += ", " + CountOf(timesOutOfRange, "reception time") + " out of range";
+        return text;
     }
 };
 

@@ -251,5 +251,33 @@ TEST(ArchiveTool, VersionAndFailuresOfTheArchive) {
     EXPECT_EQ(folder.Read("text.sqlite"), "not an archive\n");
 }
 
+// A station's recording whose timestamp reads 0 (1970) and another of the same beacon with its
+// real reception time: the import tells the one out of range, and the beacon stays on its day.
+TEST(ArchiveTool, ReceptionTimesOutOfRangeAreCountedAndTheBeaconKeepsItsDay) {
+    ScratchFolder folder;
+    const Bytes beacon = Frame(HandBuiltKind1Body());
+    const std::string good =
+        folder.Write("good.kss", Concat({TimestampFrame("2026-03-14 10:05:00"), beacon}));
+    const std::string zero =
+        folder.Write("zero.kss", Concat({Frame(Bytes{9, 0, 0, 0, 0, 0, 0, 0, 0}), beacon, Frame(Bytes{1})}));
+    const std::string archive = folder / "archive.sqlite";
+    const ProcessResult import = RunArchive({"--archive", archive, "import", zero, good});
+    ASSERT_EQ(import.exitStatus, 0) << import.err;
+    EXPECT_EQ(import.out,
+              zero +
+                  ": 1 new beacon, 0 duplicates, 1 reception, 1 other frame, 1 reception time out of "
+                  "range\n" +
+                  good +
+                  ": 0 new beacons, 1 duplicate, 1 reception, 0 other frames\n"
+                  "total: 2 recordings, 1 new beacon, 1 duplicate, 2 receptions, 1 other frame, 1 "
+                  "reception time out of range\n");
+    const ProcessResult day = RunArchive({"--archive", archive, "export", "--kind", "1", "--channels", "38",
+                                          "--from", "2026-03-14", "--to", "2026-03-15"});
+    ASSERT_EQ(day.exitStatus, 0) << day.err;
+    const std::vector<std::string> lines = Lines(day.out);
+    ASSERT_EQ(lines.size(), 2u) << day.out;
+    EXPECT_TRUE(lines[1].starts_with("2026-03-14 10:05:00;")) << lines[1];
+}
+
 } // namespace
 } // namespace velkor::test

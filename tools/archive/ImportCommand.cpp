@@ -43,17 +43,24 @@ private:
 };
 
 struct Tally {
-    std::size_t newBeacons = 0, duplicates = 0, otherFrames = 0;
+    std::size_t newBeacons = 0, duplicates = 0, otherFrames = 0, timesOutOfRange = 0;
 
     void Add(const ImportReport& report) {
         newBeacons += report.newBeacons;
         duplicates += report.duplicates;
         otherFrames += report.otherFrames;
+        timesOutOfRange += report.timesOutOfRange;
     }
+    // Reception times out of range are told only when there are some: a sign of a station's
+    // clock to look at.
     std::string Text() const {
-        return cli::CountOf(newBeacons, "new beacon") + ", " + cli::CountOf(duplicates, "duplicate") + ", " +
-               cli::CountOf(newBeacons + duplicates, "reception") + ", " +
-               cli::CountOf(otherFrames, "other frame");
+        std::string text = cli::CountOf(newBeacons, "new beacon") + ", " +
+                           cli::CountOf(duplicates, "duplicate") + ", " +
+                           cli::CountOf(newBeacons + duplicates, "reception") + ", " +
+                           cli::CountOf(otherFrames, "other frame");
+        if (timesOutOfRange > 0)
+            text += ", " + cli::CountOf(timesOutOfRange, "reception time") + " out of range";
+        return text;
     }
 };
 
