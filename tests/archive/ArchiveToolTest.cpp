@@ -88,6 +88,56 @@ TEST(ArchiveTool, UnreadableRecordingIsSkippedAndFails) {
     EXPECT_NE(run.out.find(SamplePaths()[0] + ": 90 new beacons"), std::string::npos) << run.out;
 }
 
+struct EscapedNameCase {
+    const char* name;
+    std::string file;  // a recording's file name with a control sequence in it
+    std::string shown; // as the tool prints it
+};
+
+void PrintTo(const EscapedNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EscapedNameCase kEscapedNames[] = {
+    {"TitleSequence", "e\x1b]0;PWNED\x07.kss", "e\\x1b]0;PWNED\\x07.kss"},
+    {"ClearScreen", "\x1b[2J.kss", "\\x1b[2J.kss"},
+    {"Utf8Csi",
+     "e\xc2\x9b"
+     "2J.kss",
+     "e\\xc2\\x9b2J.kss"},
+};
+
+class ArchiveEscapedName : public testing::TestWithParam<EscapedNameCase> {};
+
+// Whether the recording is imported or cannot be read, its name reaches the terminal escaped.
+TEST_P(ArchiveEscapedName, IsPrintedEscapedOnBothStreams) {
+    const EscapedNameCase& c = GetParam();
+    ScratchFolder folder;
+    std::filesystem::copy_file(SamplePaths()[0], folder / c.file);
+    const ProcessResult imported = RunArchive({"--archive", folder / "a.sqlite", "import", folder / c.file});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    EXPECT_NE(imported.out.find(folder / c.shown + ": 90 new beacons"), std::string::npos) << imported.out;
+
+    const std::string missing = "missing-" + c.file;
+    const ProcessResult failed = RunArchive({"--archive", folder / "a.sqlite", "import", folder / missing});
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.err, "velkor24-archive: " + folder / ("missing-" + c.shown) +
+                              ": cannot be read (No such file or directory); skipped\n");
+
+    const ProcessResult info = RunArchive({"--archive", folder / c.file, "info"});
+    EXPECT_EQ(info.exitStatus, 1);
+    for (const ProcessResult* run : {&imported, &failed, &info}) {
+        EXPECT_EQ((run->out + run->err).find_first_of("\x1b\x07"), std::string::npos) << run->out << run->err;
+        EXPECT_EQ((run->out + run->err).find("\xc2\x9b"), std::string::npos) << run->out << run->err;
+    }
+    EXPECT_NE(info.err.find(folder / c.shown), std::string::npos) << info.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ArchiveEscapedName, testing::ValuesIn(kEscapedNames),
+                         [](const testing::TestParamInfo<EscapedNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(ArchiveTool, DefaultArchiveLivesUnderTheXdgDataHome) {
     ScratchFolder folder;
     const ProcessResult run =

@@ -8,6 +8,7 @@
 #include "InfoCommand.h"
 #include "archive/ArchivePath.h"
 #include "archive/SqliteArchive.h"
+#include "model/TerminalText.h"
 
 #include <iostream>
 
@@ -17,7 +18,7 @@ using namespace velkor;
 using namespace velkor::archive_cli;
 
 int Fail(const std::string& message) {
-    std::cerr << "velkor24-archive: " << message << std::endl;
+    std::cerr << MessageLine("velkor24-archive", message) << std::flush;
     return kExitFailure;
 }
 
