@@ -236,7 +236,8 @@ ScratchFolder* ArchiveExportEndedBySignal::shared_ = nullptr;
 // The signal is sent the moment the first temporary file appears: the export ends by that
 // signal, silently, and leaves no temporary file (day files finished before it stay).
 TEST_P(ArchiveExportEndedBySignal, WhileWritingLeavesNoTemporaryFile) {
-    const auto& [mode, ending] = GetParam();
+    const ExportMode& mode = std::get<0>(GetParam());
+    const SignalCase& ending = std::get<1>(GetParam());
     ScratchFolder folder;
     std::vector<std::string> arguments{"--archive", Archive(), "export"};
     arguments.insert(arguments.end(), mode.arguments.begin(), mode.arguments.end());
