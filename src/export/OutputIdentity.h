@@ -11,7 +11,8 @@ namespace velkor {
 // What a path names, so that two spellings of one file compare equal: an existing file
 // by its device and inode (links, "./" and ".." all lead there); a name not taken yet by
 // its folder's device and inode and the name inside it; a name whose folder is missing
-// too by its spelling made absolute and normal.
+// too by its spelling made absolute and normal. A link that leads to a name not taken yet
+// stands for that name, since writing through it makes that file.
 struct FileIdentity {
     bool exists = false;
     bool regular = false; // an existing regular file
