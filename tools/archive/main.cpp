@@ -4,10 +4,12 @@
 #include "ArchiveCommandLine.h"
 #include "ArchiveExitStatus.h"
 #include "ExportCommand.h"
+#include "ExportRefusal.h"
 #include "ImportCommand.h"
 #include "InfoCommand.h"
 #include "archive/ArchivePath.h"
 #include "archive/SqliteArchive.h"
+#include "export/OutputFile.h"
 #include "model/TerminalText.h"
 
 #include <iostream>
@@ -43,6 +45,8 @@ int Run(const ArchiveCommand& command, const std::string& archivePath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted export leaves no temporary file behind.
+    velkor::InstallTemporaryOutputCleanup();
     const ParsedArchiveCommandLine parsed = ParseArchiveCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.command)
         return parsed.exitStatus;
@@ -51,5 +55,9 @@ int main(int argc, char** argv) {
                                           : DefaultArchivePath();
     if (!path)
         return Fail(path.Error().Message());
+    if (const auto refusal = RefuseUnsafeExportOutputs(*parsed.command, *path)) {
+        Fail(*refusal);
+        return kExitUsage;
+    }
     return Run(*parsed.command, *path);
 }

@@ -177,8 +177,9 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         "or FIFO is written in place. Without --csv, --json, --listing, --report or --check a "
         "summary of the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
         "(none: nothing is written), a table filled up, an output could not be written or --check "
-        "found an alarm, 2 usage error, an output that names a recording or a --limits file that "
-        "cannot be read (nothing is read or written).";
+        "found an alarm, 2 usage error, an output that names a file the run reads (a recording, "
+        "standard input, the limits file, the archive, a day recording) or another output, or a "
+        "--limits file that cannot be read (nothing is read or written).";
 #ifdef VELKOR_DECODE_LISTEN
     footer += "\n--listen receives until Ctrl-C or SIGTERM, reconnecting after 1 s, doubling to 30 s, "
               "for ever. Each record is one JSON line as soon as it is decoded, on standard output "
