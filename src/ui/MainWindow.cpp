@@ -212,11 +212,22 @@ void MainWindow::BuildCommands() {
     hooks.afterLoad = [this](const std::vector<std::string>& loaded, const QString& problems) {
         if (!archiveOnOpen_)
             return;
-        // A full table's short form stays in the line; the import's report joins its whole.
         const std::optional<TableFullMessage>& full = openCommand_->TableFull();
-        importShown_ = full ? full->Shown() : QString();
-        archiveImport_->Import(loaded, problems);
-        importShown_.clear();
+        if (!full) {
+            archiveImport_->Import(loaded, problems);
+            return;
+        }
+        // A full table's short form, that the archive holds everything, stays in the line
+        // once the archive took every recording; the import's report joins its whole.
+        deferImportStatus_ = true;
+        const bool tookAll = archiveImport_->Import(loaded, problems);
+        deferImportStatus_ = false;
+        if (tookAll)
+            bottomBar_->StatusLine()->ShowMessage(full->Shown(), importStatus_ + "; " +
+                                                                     TableFullMessage::ArchiveHoldsAll() +
+                                                                     " of the recordings");
+        else
+            StatusLine()->setText(importStatus_);
     };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
                                                  list3_, this, std::move(hooks));
@@ -235,10 +246,10 @@ void MainWindow::BuildArchive() {
         return ArchivePath(error);
     };
     archiveImport_ = std::make_unique<ArchiveImportCommand>(this, path, [this](const QString& text) {
-        if (importShown_.isEmpty())
-            StatusLine()->setText(text);
+        if (deferImportStatus_)
+            importStatus_ = text;
         else
-            bottomBar_->StatusLine()->ShowMessage(importShown_, text);
+            StatusLine()->setText(text);
     });
     liveArchive_ = std::make_unique<LiveArchiveFeed>(path);
 }

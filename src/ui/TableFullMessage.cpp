@@ -11,9 +11,11 @@ QString KindText(RecordKind kind) {
     return kind == RecordKind::Kind0 ? QStringLiteral("kind-0") : QStringLiteral("kind-1");
 }
 
-constexpr const char* kArchiveHoldsAll = "the archive and Archive > History hold every beacon";
-
 } // namespace
+
+QString TableFullMessage::ArchiveHoldsAll() {
+    return QStringLiteral("the archive and Archive > History hold every beacon");
+}
 
 TableFullMessage TableFullMessage::OfLoad(const LoadResult& result, RecordKind kind,
                                           std::size_t filesNotLoaded, bool archived) {
@@ -31,8 +33,8 @@ TableFullMessage TableFullMessage::OfLoad(const LoadResult& result, RecordKind k
         whole += QStringLiteral("; %1 later %2 not loaded")
                      .arg(QString::number(filesNotLoaded), filesNotLoaded == 1 ? "file" : "files");
     if (archived) {
-        whole += QStringLiteral("; the view shows the first %1; %2 of the recordings")
-                     .arg(QString::number(RecordTable::kCapacity), kArchiveHoldsAll);
+        // Whether the archive took them is for its import to tell.
+        whole += QStringLiteral("; the view shows the first %1").arg(QString::number(RecordTable::kCapacity));
         return {full + QStringLiteral(": the archive and History hold everything"), whole};
     }
     whole += QStringLiteral("; the beacons after it are only in the recording: open it in parts, or add it "
@@ -50,7 +52,7 @@ TableFullMessage TableFullMessage::OfLive(RecordKind kind, bool archived) {
                                    "keeps everything")
                         .arg(KindText(kind), QString::number(RecordTable::kCapacity));
     if (archived)
-        whole += QStringLiteral(", and %1").arg(kArchiveHoldsAll);
+        whole += ", and " + ArchiveHoldsAll();
     return {shown, whole};
 }
 

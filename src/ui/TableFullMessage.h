@@ -15,10 +15,13 @@ namespace velkor::ui {
 class TableFullMessage {
 public:
     // archived: the archive takes every beacon of the recordings (conf.ini ARCHIVE_ON_OPEN,
-    // or live reception while the archive writer runs).
+    // or live reception while the archive writer runs). A load's whole text leaves the
+    // archive to the import that follows it, which may fail: the window adds
+    // ArchiveHoldsAll() once the archive took everything.
     static TableFullMessage OfLoad(const LoadResult& result, RecordKind kind, std::size_t filesNotLoaded,
                                    bool archived);
     static TableFullMessage OfLive(RecordKind kind, bool archived);
+    static QString ArchiveHoldsAll();
 
     const QString& Shown() const { return shown_; }
     const QString& Whole() const { return whole_; }

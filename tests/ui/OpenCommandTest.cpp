@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <SQLiteCpp/Database.h>
 
 #include <cstdio>
 #include <fstream>
@@ -281,8 +282,8 @@ private slots:
                "or add it to the archive (Archive > Add Opened Recordings) and see it all in Archive > History";
         QTest::newRow("archive on open") << true
             << "kind-0 table full at 1000 records: the archive and History hold everything"
-            << "; 1 later file not loaded; the view shows the first 1000; the archive and Archive > History "
-               "hold every beacon of the recordings; archived 3 recordings into archive.sqlite: ";
+            << "; 1 later file not loaded; the view shows the first 1000; archived 3 recordings into "
+               "archive.sqlite: ";
         // clang-format on
     }
     void aFullTableSaysWhereTheRestWent() {
@@ -306,7 +307,34 @@ private slots:
             whole.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
             qPrintable(whole));
         QVERIFY2(whole.contains(whereTheRestWent), qPrintable(whole));
+        QCOMPARE(whole.endsWith("; the archive and Archive > History hold every beacon of the recordings"),
+                 archiveOnOpen);
         QVERIFY(line->HistoryLines().last().endsWith("  " + whole));
+    }
+
+    // An archive that takes nothing is never said to hold everything.
+    void aFullTableTellsAnArchiveThatFailed() {
+        RecordingFolder folder;
+        const QString other = folder.Path("other.sqlite");
+        {
+            SQLite::Database database(PathBytes(other), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            database.exec("CREATE TABLE notes (text TEXT)");
+        }
+        folder.WriteText("conf.ini", "ARCHIVE = " + other.toUtf8() + "\nARCHIVE_ON_OPEN = yes\n");
+        const QString first = SynthAt(folder, "1.kss", 10, 600, 10);
+        const QString second = SynthAt(folder, "2.kss", 11, 600, 10);
+        TestWindow window(folder.Folder());
+        window.Open({second, first});
+        const QString text = window->StatusLine()->text();
+        QVERIFY2(
+            text.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains("; nothing archived: " + other + ": is an SQLite database of some other program"),
+            qPrintable(text));
+        QVERIFY(!text.contains("hold everything"));
+        QVERIFY(!text.contains("hold every beacon"));
+        QCOMPARE(window->StatusLine()->toolTip(), text);
     }
 
     // A picture renamed to .kss is told as what it is.
