@@ -13,9 +13,10 @@ class QDialog;
 
 namespace velkor::ui {
 
-// Text4: the status line. Its text is the whole message; a message wider than the line
-// shows its beginning with an ellipsis, and the whole of it in the tool tip. Every message
-// of the session is kept with its time for View > Messages.
+// Text4: the status line. Its text is the whole message, or the short form of one too long
+// for it; a message wider than the line shows its beginning with an ellipsis, and the whole
+// of it in the tool tip. Every message of the session is kept, whole, with its time for
+// View > Messages.
 class StatusLine : public QLineEdit {
     Q_OBJECT
 
@@ -26,6 +27,10 @@ public:
     };
 
     explicit StatusLine(QWidget* parent);
+
+    // A message whose whole text would not fit the line: the line shows shown, the tool tip
+    // and View > Messages the whole.
+    void ShowMessage(const QString& shown, const QString& whole);
 
     const std::vector<Entry>& History() const { return history_; }
     // One line per message: "HH:MM:SS  text".
@@ -39,6 +44,7 @@ protected:
 private:
     void Record(const QString& text);
     std::vector<Entry> history_;
+    QString whole_; // while ShowMessage sets the text
 };
 
 // View > Messages: the status messages of the session in a read-only, copyable list.
