@@ -7,10 +7,12 @@
 
 namespace velkor {
 
-ArchiveFrameSink::ArchiveFrameSink(std::uint64_t resumeAt, std::size_t batchSize, BatchHandler handler)
+ArchiveFrameSink::ArchiveFrameSink(std::uint64_t resumeAt, std::size_t batchSize, BatchHandler handler,
+                                   UtcClock now)
     : resumeAt_(resumeAt)
     , batchSize_(batchSize > 0 ? batchSize : 1)
-    , handler_(std::move(handler)) {
+    , handler_(std::move(handler))
+    , now_(now ? std::move(now) : UtcClock(SystemUtcNow)) {
     batch_.resize(batchSize_);
 }
 
@@ -52,7 +54,9 @@ void ArchiveFrameSink::AddBeacon(RecordKind kind, ByteView body, std::uint64_t o
     beacon.key = BeaconKey(body);
     beacon.offset = offset;
     DecodeBeaconBody(kind, body, rxTime_.Current(), beacon.record);
-    beacon.time = ReceptionBeaconTime(beacon.record.RxTime, beacon.record.ObcTime);
+    beacon.time = ReceptionBeaconTime(beacon.record.RxTime, beacon.record.ObcTime, now_());
+    if (!beacon.record.RxTime.empty() && beacon.time.source != BeaconTimeSource::Reception)
+        ++timesOutOfRange_;
 }
 
 bool ArchiveFrameSink::Flush(std::uint64_t doneOffset, bool complete) {

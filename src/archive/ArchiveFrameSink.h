@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveSource.h"
 #include "archive/ArchivedBeacon.h"
+#include "archive/BeaconTime.h"
 #include "archive/ReceptionTimeReader.h"
 
 #include <cstddef>
@@ -22,7 +23,9 @@ public:
     // Takes a batch and how far the source got with it; false stops the import.
     using BatchHandler = std::function<bool(std::span<const ArchivedBeacon>, const SourceProgress&)>;
 
-    ArchiveFrameSink(std::uint64_t resumeAt, std::size_t batchSize, BatchHandler handler);
+    // now tells the moment a beacon is stored, against which its reception time is checked.
+    ArchiveFrameSink(std::uint64_t resumeAt, std::size_t batchSize, BatchHandler handler,
+                     UtcClock now = SystemUtcNow);
 
     bool Frame(ByteView body, std::uint64_t offset);
     bool TooLong(std::uint64_t offset, std::uint64_t length);
@@ -34,6 +37,8 @@ public:
     std::size_t Pending() const { return used_; }
     std::size_t Timestamps() const { return timestamps_; }
     std::size_t OtherFrames() const { return otherFramesTotal_; }
+    // Beacons whose reception time was there but not usable (see UsableReceptionTime).
+    std::size_t TimesOutOfRange() const { return timesOutOfRange_; }
 
 private:
     void AddBeacon(RecordKind kind, ByteView body, std::uint64_t offset);
@@ -42,12 +47,14 @@ private:
     std::uint64_t resumeAt_;
     std::size_t batchSize_;
     BatchHandler handler_;
+    UtcClock now_;
     ReceptionTimeReader rxTime_;
     std::vector<ArchivedBeacon> batch_; // slots reused from batch to batch
     std::size_t used_ = 0;
     std::size_t timestamps_ = 0;
     std::uint64_t otherFrames_ = 0; // since the last batch
     std::size_t otherFramesTotal_ = 0;
+    std::size_t timesOutOfRange_ = 0;
 };
 
 } // namespace velkor

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace velkor {
 
 // Where a beacon's time in the archive came from. The numbers are stored in the archive.
 enum class BeaconTimeSource {
-    Reception = 0, // its earliest reception time that reads as a UTC time text
-    ObcClock = 1,  // no reception time was readable: the satellite's on-board computer clock
+    Reception = 0, // its earliest usable reception time (see UsableReceptionTime)
+    ObcClock = 1,  // no reception time was usable: the satellite's on-board computer clock
 };
 
 // One UTC time per beacon, for ordering and charts.
@@ -17,12 +19,26 @@ struct BeaconTime {
     BeaconTimeSource source = BeaconTimeSource::ObcClock;
 };
 
-// The time one reception gives a beacon: the reception time text (the first 19 characters
-// of the timestamp frame, "YYYY-MM-DD HH:MM:SS" read as UTC) when it reads as one, else the
+// Seconds since 1970-01-01 00:00:00 UTC now; tests bring a clock of their own.
+using UtcClock = std::function<std::int64_t()>;
+std::int64_t SystemUtcNow();
+
+// A reception time counts from 2000-01-01 on, up to a day after the moment it is stored (a
+// station clock some hours off still counts). A station whose clock was reset, or a
+// timestamp of 0, would otherwise move a beacon to 1970 or into the future, out of every
+// day's export, since the earliest reception time wins.
+inline constexpr std::int64_t kEarliestReceptionTime = 946684800; // 2000-01-01 00:00:00
+inline constexpr std::int64_t kReceptionTimeLead = 86400;
+
+// The seconds of a reception time text ("YYYY-MM-DD HH:MM:SS", read as UTC) stored at now,
+// when it is a real date and time in the range above.
+std::optional<std::int64_t> UsableReceptionTime(std::string_view rxTime, std::int64_t now);
+
+// The time one reception, stored at now, gives a beacon: its usable reception time, else the
 // beacon's OBC clock text as the decoder wrote it (0 when even that is empty). Of several
-// receptions the beacon keeps the earliest reception time, and its OBC clock only while no
-// reception time is known.
-BeaconTime ReceptionBeaconTime(std::string_view rxTime, std::string_view obcTime);
+// receptions the beacon keeps the earliest usable reception time, and its OBC clock only
+// while none is known. A reception time that is not used stays the reception's text.
+BeaconTime ReceptionBeaconTime(std::string_view rxTime, std::string_view obcTime, std::int64_t now);
 
 // "reception" or "obc_clock", as exports name the source.
 std::string_view TimeSourceName(BeaconTimeSource source);

@@ -19,6 +19,9 @@ struct ImportReport {
     std::size_t duplicates = 0; // receptions of beacons the archive held already
     std::size_t timestamps = 0;
     std::size_t otherFrames = 0; // neither beacons nor timestamps: counted, not stored
+    // Beacons whose reception time was not a usable date and time (see UsableReceptionTime):
+    // kept as the reception's text, never the beacon's time.
+    std::size_t timesOutOfRange = 0;
 
     std::size_t Receptions() const { return newBeacons + duplicates; }
 };

@@ -86,26 +86,28 @@ void LiveArchiveWriter::Run() {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kBackgroundNice);
     // An archive that cannot be written says so as reception begins, not at the first beacon.
     Open();
-    ArchiveFrameSink sink(0, options_.batchSize,
-                          [this](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
-                              std::uint64_t added = 0, known = 0, lost = beacons.size();
-                              if (Open()) {
-                                  const auto counts = archive_->AddBatch(sourceId_, beacons, progress);
-                                  if (counts) {
-                                      lastFailure_.clear();
-                                      added = counts->newBeacons;
-                                      known = counts->duplicates;
-                                      lost = 0;
-                                  } else {
-                                      Fail(counts.Error().Message());
-                                  }
-                              }
-                              const std::lock_guard lock(mutex_);
-                              counts_.newBeacons += added;
-                              counts_.duplicates += known;
-                              counts_.lost += lost;
-                              return true; // reception goes on; a later batch tries again
-                          });
+    ArchiveFrameSink sink(
+        0, options_.batchSize,
+        [this](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
+            std::uint64_t added = 0, known = 0, lost = beacons.size();
+            if (Open()) {
+                const auto counts = archive_->AddBatch(sourceId_, beacons, progress);
+                if (counts) {
+                    lastFailure_.clear();
+                    added = counts->newBeacons;
+                    known = counts->duplicates;
+                    lost = 0;
+                } else {
+                    Fail(counts.Error().Message());
+                }
+            }
+            const std::lock_guard lock(mutex_);
+            counts_.newBeacons += added;
+            counts_.duplicates += known;
+            counts_.lost += lost;
+            return true; // reception goes on; a later batch tries again
+        },
+        options_.now);
     std::vector<Bytes> frames;
     Clock::time_point deadline = Clock::now() + options_.batchTime;
     for (;;) {

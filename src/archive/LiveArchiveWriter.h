@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/BeaconTime.h"
 #include "archive/SqliteArchive.h"
 #include "model/Bytes.h"
 
@@ -24,6 +25,9 @@ struct LiveArchiveOptions {
     SqliteArchiveOptions archive{true};
     // The writer's thread yields the processor to the receiving one.
     bool background = true;
+    // The moment each beacon is stored, against which its reception time is checked; the
+    // system's clock when empty.
+    UtcClock now;
 };
 
 // What a live source's writer has done so far.

@@ -80,17 +80,19 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
     if (state.doneOffset > 0)
         report.resumedAt = state.doneOffset;
     std::optional<ArchiveError> failure;
-    ArchiveFrameSink sink(state.doneOffset, options_.batchSize,
-                          [&](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
-                              const auto counts = archive_.AddBatch(state.id, beacons, progress);
-                              if (!counts) {
-                                  failure = counts.Error();
-                                  return false;
-                              }
-                              report.newBeacons += counts->newBeacons;
-                              report.duplicates += counts->duplicates;
-                              return true;
-                          });
+    ArchiveFrameSink sink(
+        state.doneOffset, options_.batchSize,
+        [&](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
+            const auto counts = archive_.AddBatch(state.id, beacons, progress);
+            if (!counts) {
+                failure = counts.Error();
+                return false;
+            }
+            report.newBeacons += counts->newBeacons;
+            report.duplicates += counts->duplicates;
+            return true;
+        },
+        options_.now);
     RecordingFile file;
     if (std::string error = file.Open(path, true); !error.empty()) {
         report.unreadable = CannotRead(path, error);
@@ -118,6 +120,7 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
             report.cancelled = true;
             report.timestamps = sink.Timestamps();
             report.otherFrames = sink.OtherFrames();
+            report.timesOutOfRange = sink.TimesOutOfRange();
             return report;
         }
     }
@@ -125,6 +128,7 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
         return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
     report.timestamps = sink.Timestamps();
     report.otherFrames = sink.OtherFrames();
+    report.timesOutOfRange = sink.TimesOutOfRange();
     return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveSource.h"
+#include "archive/BeaconTime.h"
 #include "archive/ImportReport.h"
 #include "archive/TelemetryArchive.h"
 #include "model/Bytes.h"
@@ -22,6 +23,9 @@ struct ImportOptions {
     // beacons of the batch being gathered are dropped, so every batch is in whole or not at
     // all, and the next import of the recording goes on after the last one stored.
     std::function<bool()> cancelled;
+    // The moment each beacon is stored, against which its reception time is checked; the
+    // system's clock when empty.
+    UtcClock now;
 };
 
 // Imports recordings into an archive through the one streaming cutter: every beacon's body,

@@ -1,9 +1,11 @@
 #include "archive/SqliteArchive.h"
 
+#include "archive/ArchivePlace.h"
 #include "archive/SqliteBeaconCursor.h"
 #include "archive/SqliteBeaconWriter.h"
 #include "archive/SqliteChartQuery.h"
 #include "archive/SqliteFailure.h"
+#include "archive/SqliteReadConnection.h"
 #include "archive/SqliteSchema.h"
 #include "archive/SqliteTransaction.h"
 
@@ -24,8 +26,7 @@ int Milliseconds(std::chrono::milliseconds wait) {
 // Looks at a file that exists through a connection that cannot write.
 ArchiveResult<SqliteSchema::Look> LookAt(const std::string& path, const SqliteArchiveOptions& options) {
     try {
-        SQLite::Database db(path, SQLite::OPEN_READONLY, Milliseconds(options.busyTimeout));
-        return SqliteSchema::Inspect(db);
+        return SqliteSchema::Inspect(*OpenForReading(path, options.busyTimeout));
     } catch (const std::exception& failure) {
         return SqliteFailure(path, failure, options.busyTimeout);
     }
@@ -86,9 +87,11 @@ std::optional<ArchiveError> MakeCurrent(SQLite::Database& db, const std::string&
 
 ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::string& path,
                                                                   const SqliteArchiveOptions& options) {
-    std::error_code error;
+    const ArchiveResult<ArchivePlace> place = LookAtArchivePlace(path);
+    if (!place)
+        return place.Error();
     SqliteSchema::Look found;
-    if (std::filesystem::exists(path, error)) {
+    if (*place == ArchivePlace::RegularFile) {
         const auto look = CheckExisting(path, options);
         if (!look)
             return look.Error();
@@ -99,9 +102,10 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
         return *problem;
     }
     try {
-        const int flags =
-            options.writable ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE : SQLite::OPEN_READONLY;
-        auto db = std::make_unique<SQLite::Database>(path, flags, Milliseconds(options.busyTimeout));
+        auto db = options.writable
+                      ? std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                           Milliseconds(options.busyTimeout))
+                      : OpenForReading(path, options.busyTimeout);
         bool chartBuckets = SqliteSchema::HasChartBuckets(found.version);
         if (options.writable) {
             PrepareForWriting(*db);
@@ -178,11 +182,20 @@ ArchiveResult<BatchCounts> SqliteArchive::AddBatch(std::int64_t sourceId,
         if (!writer_)
             writer_ = std::make_unique<SqliteBeaconWriter>(*db_);
         SqliteTransaction transaction(*db_);
+        // Two imports of one recording begun at the same time share its source: what the
+        // other stored (before its progress, committed under the same write lock) is passed
+        // over here, and its other frames are not counted twice.
+        const std::uint64_t storedBefore = writer_->DoneOffset(sourceId);
         BatchCounts counts;
-        for (const ArchivedBeacon& beacon : beacons)
-            ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        for (const ArchivedBeacon& beacon : beacons) {
+            if (beacon.offset >= storedBefore)
+                ++(writer_->Store(sourceId, beacon) ? counts.newBeacons : counts.duplicates);
+        }
         writer_->FinishBatch();
-        writer_->SaveProgress(sourceId, progress);
+        SourceProgress saved = progress;
+        if (progress.doneOffset <= storedBefore)
+            saved.otherFrames = 0;
+        writer_->SaveProgress(sourceId, saved);
         transaction.Commit();
         return counts;
     } catch (const std::exception& failure) {

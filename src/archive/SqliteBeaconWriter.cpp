@@ -42,8 +42,9 @@ SqliteBeaconWriter::SqliteBeaconWriter(SQLite::Database& db)
     , move_(db,
             "UPDATE beacon SET receptions = receptions + 1, utc_time = ?2, time_source = ?3 WHERE id = ?1")
     , reception_(db, "INSERT INTO reception (source, byte_offset, beacon, rx_time) VALUES (?1, ?2, ?3, ?4)")
-    , progress_(db, "UPDATE source SET done_offset = ?2, other_frames = other_frames + ?3, complete = ?4 "
-                    "WHERE id = ?1")
+    , done_(db, "SELECT done_offset FROM source WHERE id = ?1")
+    , progress_(db, "UPDATE source SET done_offset = max(done_offset, ?2), other_frames = other_frames + ?3, "
+                    "complete = max(complete, ?4) WHERE id = ?1")
     , buckets_(db) {}
 
 // Open addressing over the keys: bodies are never removed, so a body is always found along
@@ -116,6 +117,14 @@ bool SqliteBeaconWriter::Store(std::int64_t sourceId, const ArchivedBeacon& beac
 
 void SqliteBeaconWriter::FinishBatch() {
     buckets_.Flush();
+}
+
+std::uint64_t SqliteBeaconWriter::DoneOffset(std::int64_t sourceId) {
+    done_.bind(1, sourceId);
+    const std::uint64_t done =
+        done_.executeStep() ? static_cast<std::uint64_t>(done_.getColumn(0).getInt64()) : 0;
+    done_.reset();
+    return done;
 }
 
 void SqliteBeaconWriter::SaveProgress(std::int64_t sourceId, const SourceProgress& progress) {

@@ -23,6 +23,11 @@ public:
     bool Store(std::int64_t sourceId, const ArchivedBeacon& beacon);
     // Brings the chart buckets up to date with the beacons stored since the last call.
     void FinishBatch();
+    // Where the source's stored progress stands; another import of the same recording at the
+    // same time may have moved it past this one's.
+    std::uint64_t DoneOffset(std::int64_t sourceId);
+    // Moves the progress on, never back: an import behind another of the same recording
+    // leaves the other's progress as it is.
     void SaveProgress(std::int64_t sourceId, const SourceProgress& progress);
 
 private:
@@ -40,6 +45,7 @@ private:
     SQLite::Statement count_;
     SQLite::Statement move_;
     SQLite::Statement reception_;
+    SQLite::Statement done_;
     SQLite::Statement progress_;
     SqliteChartBuckets buckets_;
 };

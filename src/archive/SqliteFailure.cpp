@@ -33,6 +33,10 @@ ArchiveError SqliteFailure(const std::string& where, const std::exception& failu
         return {where, "cannot be written: the disk is full"};
     case SQLITE_IOERR:
         return {where, "cannot be read or written (" + std::string(sqlite->what()) + ")"};
+    case SQLITE_CONSTRAINT:
+        // The archive's only constraints keep a recording and a reception once: met by two
+        // programs importing one recording at the very same moment.
+        return {where, "another program is importing the same recording into it at the same time; try again"};
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         return {where, "cannot be opened (" + std::string(sqlite->what()) + ")"};

@@ -55,11 +55,16 @@ int ArmSignalSlot(const std::string& path) {
     return -1;
 }
 
-// The signals whose handler removes the temporary files.
+// The signals that end a process by default and whose handler removes the temporary files
+// first: the user's and the system's requests to stop, and the two a write itself brings
+// about, SIGPIPE (a reader of standard output gone, as with "| head") and SIGXFSZ (the
+// file size limit reached).
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
+
 sigset_t TerminationSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : kTerminationSignals)
         sigaddset(&signals, signal);
     return signals;
 }
@@ -151,6 +156,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         signalSlot_ = std::exchange(other.signalSlot_, -1);
         buffer_ = std::move(other.buffer_);
         failure_ = std::move(other.failure_);
+        failureError_ = std::exchange(other.failureError_, 0);
         other.Reset();
     }
     return *this;
@@ -307,6 +313,7 @@ void OutputFile::Abandon() noexcept {
 std::optional<std::string> OutputFile::Fail(int error) {
     Close();
     failure_ = "cannot write " + name_ + ": " + std::strerror(error);
+    failureError_ = error;
     return failure_;
 }
 
@@ -334,6 +341,7 @@ void OutputFile::Reset() noexcept {
     signalSlot_ = -1;
     buffer_.clear();
     failure_.reset();
+    failureError_ = 0;
 }
 
 void RemoveTemporaryOutputsOnSignal() noexcept {
@@ -347,7 +355,7 @@ void InstallTemporaryOutputCleanup() {
     action.sa_handler = RemoveAndDie;
     action.sa_flags = SA_RESETHAND;
     action.sa_mask = TerminationSignals();
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kTerminationSignals) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             ::sigaction(signal, &action, nullptr);

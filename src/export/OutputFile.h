@@ -54,6 +54,8 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     bool WritesInPlace() const { return IsOpen() && temporary_.empty(); }
+    // The system's error number behind the failure (EPIPE: the reader went away), else 0.
+    int FailureError() const { return failureError_; }
     // The temporary file while a replacement is in flight, else empty.
     const std::string& TemporaryPath() const { return temporary_; }
 
@@ -75,15 +77,18 @@ private:
     int signalSlot_ = -1;
     std::string buffer_;
     std::optional<std::string> failure_;
+    int failureError_ = 0;
 };
 
 // Removes every temporary output file in flight. Async-signal-safe (it only calls
 // unlink), for a handler of a signal that ends the process; any thread's outputs count.
 void RemoveTemporaryOutputsOnSignal() noexcept;
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP (each unless it is ignored, as under
-// nohup) that remove the temporary output files in flight and then end the process by
-// the same signal with its default action.
+// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ (each unless
+// it is ignored, as under nohup or by a caller that wants EPIPE or EFBIG from a write
+// instead) that remove the temporary output files in flight and then end the process by the
+// same signal with its default action: a run cut short leaves no temporary file, and one
+// whose reader went away ("| head") ends as quietly as any program in a pipe does.
 void InstallTemporaryOutputCleanup();
 
 } // namespace velkor

@@ -10,14 +10,19 @@
 namespace velkor {
 
 // The debug listing kept as the listed frames' bytes and where each line's bytes end: about
-// a third of the listing's text, which is formatted only for the lines someone reads. It only
-// ever grows.
+// a third of the listing's text, which is formatted only for the lines someone reads. It
+// grows with every listed frame until it is cleared (live reception starts afresh).
 class CompactListing : public ListingSink {
 public:
     void AddLine(ByteView body) override;
     // Makes room for a load that will add at most bodyBytes bytes, so that a large
     // recording's bytes are placed once instead of copied as the buffer grows.
     void Reserve(std::uint64_t bodyBytes);
+    // Forgets every line.
+    void Clear() {
+        bytes_.clear();
+        ends_.clear();
+    }
 
     std::size_t LineCount() const { return ends_.size(); }
     ByteView LineBody(std::size_t line) const;

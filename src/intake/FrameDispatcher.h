@@ -77,8 +77,10 @@ public:
     // The last timestamp frame's time, at most 19 characters; one byte per character
     // (Latin-1). Empty at start; never reset.
     const std::string& CurrentRxTime() const { return currentRxTime_; }
-    // The listing kept here: one line per non-timestamp frame. Only ever grows.
+    // The listing kept here: one line per non-timestamp frame. Grows until cleared.
     const CompactListing& Listing() const { return listing_; }
+    // Empties Listing(): live reception starts with an empty listing, as with empty tables.
+    void ClearListing() { listing_.Clear(); }
     // Its text, CR LF after every line.
     std::string DebugListing() const { return listing_.Text(); }
 

@@ -2,6 +2,7 @@
 
 #include "decode/BeaconShape.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velkor {
@@ -15,6 +16,10 @@ bool FrameStream::Feed(ByteView chunk) {
     if (result_.tableFull)
         return false;
     result_.bytes += chunk.size();
+    if (result_.head.size() < LoadResult::kHeadLength) {
+        const std::size_t wanted = std::min(LoadResult::kHeadLength - result_.head.size(), chunk.size());
+        result_.head.append(reinterpret_cast<const char*>(chunk.data()), wanted);
+    }
     return cutter_.Feed(chunk, *this);
 }
 
@@ -25,6 +30,7 @@ void FrameStream::DropPartial() {
 
 bool FrameStream::Frame(ByteView body, std::uint64_t offset) {
     ++result_.frames;
+    result_.frameBytes += body.size() + 1;
     switch (dispatcher_.DispatchFrame(body)) {
     case FrameOutcome::Timestamp:
         ++result_.timestamps;

@@ -30,12 +30,17 @@ struct LoadResult {
     std::size_t kind1 = 0;      // kind-1 records stored
     std::size_t tooLong = 0;    // frames skipped for being too long
     std::size_t cutShort = 0;   // frames a broken connection left unfinished; dropped
+    // Bytes of the frames that were dispatched (not too long), each with its closing FEND:
+    // the rest of the file lay in frames too long or in no frame at all.
+    std::uint64_t frameBytes = 0;
+    std::string head; // the first kHeadLength bytes, which tell a file of another kind
     bool unreadable = false;
     bool cancelled = false;        // the user ended the load; what came before it stays
     bool tableFull = false;        // the load stopped on a full table; the command stops too
     std::vector<LoadIssue> issues; // at most kMaxIssues; tooLong keeps the full count
 
     static constexpr std::size_t kMaxIssues = 20;
+    static constexpr std::size_t kHeadLength = 512;
 
     bool HasProblems() const { return unreadable || tableFull || tooLong > 0; }
     // One line for a status bar: the gravest thing that happened, with a count of the

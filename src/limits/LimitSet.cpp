@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace velkor {
 namespace {
@@ -31,12 +32,24 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-bool ParseNumber(std::string_view text, double& value) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+// A bound: a finite number. from_chars also reads "nan", "nan(...)" and "inf" in any letter
+// case; a NaN bound would put every value outside, and an infinite one is what leaving the
+// bound out already says, so neither is a bound here.
+bool ParseBound(std::string_view text, double& value, std::string& error) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+' && (digits.size() == 1 || digits[1] != '-'))
+        digits.remove_prefix(1);
+    const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || failure != std::errc() || end != digits.data() + digits.size() ||
+        std::isnan(value)) {
+        error = Quoted(text) + " is not a number";
+        return false;
+    }
+    if (std::isinf(value)) {
+        error = Quoted(text) + " is not a finite number (leave the bound out for no limit on that side)";
+        return false;
+    }
+    return true;
 }
 
 // "LOW..HIGH" with either bound left out, but not both.
@@ -50,17 +63,13 @@ bool ParseRange(std::string_view text, LimitRange& range, std::string& error) {
     const std::string_view high = Trim(text.substr(dots + 2));
     double value = 0;
     if (!low.empty()) {
-        if (!ParseNumber(low, value)) {
-            error = Quoted(low) + " is not a number";
+        if (!ParseBound(low, value, error))
             return false;
-        }
         range.low = value;
     }
     if (!high.empty()) {
-        if (!ParseNumber(high, value)) {
-            error = Quoted(high) + " is not a number";
+        if (!ParseBound(high, value, error))
             return false;
-        }
         range.high = value;
     }
     if (!range.low && !range.high) {
@@ -120,24 +129,25 @@ std::vector<int> ChannelsNamed(std::string_view key) {
 
 } // namespace
 
-bool LimitSet::ApplyLine(std::string_view line, std::string& error) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-        error = "no \"=\" in " + Quoted(line);
+bool LimitSet::ApplyNoBeaconMinutes(std::string_view value, int number, SetOnLines& setOn,
+                                    std::string& error) {
+    int minutes = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+    if (failure != std::errc() || end != value.data() + value.size() || minutes < 1) {
+        error = "NO_BEACON_MINUTES must be a whole number of minutes from 1, not " + Quoted(value);
         return false;
     }
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (EqualIgnoringCase(key, "NO_BEACON_MINUTES")) {
-        int minutes = 0;
-        const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), minutes);
-        if (failure != std::errc() || end != value.data() + value.size() || minutes < 1) {
-            error = "NO_BEACON_MINUTES must be a whole number of minutes from 1, not " + Quoted(value);
-            return false;
-        }
-        noBeaconMinutes_ = minutes;
-        return true;
+    if (setOn.noBeaconMinutes > 0) {
+        error = "NO_BEACON_MINUTES is already set on line " + std::to_string(setOn.noBeaconMinutes);
+        return false;
     }
+    noBeaconMinutes_ = minutes;
+    setOn.noBeaconMinutes = number;
+    return true;
+}
+
+bool LimitSet::ApplyChannelLimits(std::string_view key, std::string_view value, int number, SetOnLines& setOn,
+                                  std::string& error) {
     const std::vector<int> channels = ChannelsNamed(key);
     if (channels.empty()) {
         error = "unknown channel " + Quoted(key) + " (a number from 0 to 83, or 0:Caption or 1:Caption)";
@@ -151,14 +161,42 @@ bool LimitSet::ApplyLine(std::string_view line, std::string& error) {
             return false;
         from = comma + 1;
     }
-    for (const int channel : channels)
+    // A second line for a channel would silently replace the first one's limits, alarm and all.
+    for (const int channel : channels) {
+        if (const int earlier = setOn.channels[static_cast<std::size_t>(channel)]; earlier > 0) {
+            error = "channel " + std::to_string(channel) + " " + Quoted(ChannelCatalogue::Caption(channel)) +
+                    " is already limited on line " + std::to_string(earlier);
+            return false;
+        }
+    }
+    for (const int channel : channels) {
         channels_[static_cast<std::size_t>(channel)] = limit;
+        setOn.channels[static_cast<std::size_t>(channel)] = number;
+    }
     return true;
+}
+
+bool LimitSet::ApplyLine(std::string_view line, int number, SetOnLines& setOn, std::string& error) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        error = "no \"=\" in " + Quoted(line);
+        return false;
+    }
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = Trim(line.substr(equals + 1));
+    if (EqualIgnoringCase(key, "NO_BEACON_MINUTES"))
+        return ApplyNoBeaconMinutes(value, number, setOn, error);
+    return ApplyChannelLimits(key, value, number, setOn, error);
 }
 
 LimitSet LimitSet::Parse(std::string_view text, const std::string& fileName,
                          std::vector<LimitProblem>& problems) {
+    // Editors on some systems begin a UTF-8 file with a byte-order mark; it is no part of line 1.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     LimitSet limits;
+    SetOnLines setOn;
     int number = 0;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t end = std::min(text.find('\n', from), text.size());
@@ -168,7 +206,7 @@ LimitSet LimitSet::Parse(std::string_view text, const std::string& fileName,
         if (line.empty() || line.front() == '#')
             continue;
         std::string error;
-        if (!limits.ApplyLine(line, error))
+        if (!limits.ApplyLine(line, number, setOn, error))
             problems.push_back({fileName, number,
                                 fileName + ":" + std::to_string(number) + ": " + error + "; line skipped"});
     }

@@ -23,8 +23,10 @@ class LimitSet {
 public:
     static constexpr int kDefaultNoBeaconMinutes = 15;
 
-    // Reads the text of a limits file. A malformed line is reported with its line number and
-    // skipped; the rest still applies. fileName only names the file in the problems.
+    // Reads the text of a limits file. A malformed line, or one for a channel (or
+    // NO_BEACON_MINUTES) that an earlier line already set, is reported with its line number
+    // and skipped; the rest still applies. A UTF-8 byte-order mark before line 1 is passed
+    // over. fileName only names the file in the problems.
     static LimitSet Parse(std::string_view text, const std::string& fileName,
                           std::vector<LimitProblem>& problems);
     // The limits the program ships, for when no limits file is found.
@@ -40,7 +42,16 @@ public:
     LimitVerdict Judge(int channel, double value, std::optional<double> previous = std::nullopt) const;
 
 private:
-    bool ApplyLine(std::string_view line, std::string& error);
+    // The line that set each channel, and NO_BEACON_MINUTES; 0 while none has.
+    struct SetOnLines {
+        std::array<int, kChannelCount> channels{};
+        int noBeaconMinutes = 0;
+    };
+
+    bool ApplyLine(std::string_view line, int number, SetOnLines& setOn, std::string& error);
+    bool ApplyNoBeaconMinutes(std::string_view value, int number, SetOnLines& setOn, std::string& error);
+    bool ApplyChannelLimits(std::string_view key, std::string_view value, int number, SetOnLines& setOn,
+                            std::string& error);
 
     std::array<ChannelLimit, kChannelCount> channels_{};
     int noBeaconMinutes_ = kDefaultNoBeaconMinutes;

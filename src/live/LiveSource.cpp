@@ -20,6 +20,7 @@ struct LiveSource::CutterSink {
         return source.state_ == LiveState::Connected;
     }
     bool TooLong(std::uint64_t, std::uint64_t) {
+        source.failuresInARow_ = 0; // a whole frame, if an over-long one: the server speaks KISS
         ++source.counts_.tooLong;
         source.afterServerTimestamp_ = false; // that timestamp belonged to the skipped frame
         return true;
@@ -93,7 +94,6 @@ void LiveSource::OnConnected() {
     // Keep-alive finds a connection that died without a word (a modem's host switched off),
     // which would otherwise wait for bytes forever.
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    failuresInARow_ = 0;
     ++counts_.connections;
     afterServerTimestamp_ = false;
     SetState(LiveState::Connected);
@@ -141,6 +141,9 @@ void LiveSource::ReadAvailable() {
 }
 
 void LiveSource::HandOn(ByteView body) {
+    // Only a whole frame shows that the server is of use: one that accepts and closes at
+    // once, or talks no KISS, is a failed attempt and must not be asked every second.
+    failuresInARow_ = 0;
     const std::int64_t arrival = readArrivalMs_;
     if (body[0] == FrameDispatcher::kTimestampCommand) {
         ++counts_.serverTimestamps;

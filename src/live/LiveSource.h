@@ -37,7 +37,8 @@ struct LiveSourceCounts {
 //
 // It keeps connecting until Disconnect(): after a refused connection, a failed host lookup,
 // a reset or a close it waits 1 s, doubling to 30 s, and starts again at 1 s once a
-// connection is made. A frame that a disconnect cut is dropped and counted, never joined to
+// connection has brought a whole frame; one that ends before its first frame counts as a
+// failed attempt. A frame that a disconnect cut is dropped and counted, never joined to
 // the next connection's bytes. Memory stays bounded whatever the server sends: the socket
 // buffers at most kReadChunk bytes, and the cutter one frame.
 class LiveSource : public QObject {
@@ -90,7 +91,7 @@ private:
     QTimer connectTimer_;
     KissFrameCutter cutter_;
     LiveState state_ = LiveState::Disconnected;
-    int failuresInARow_ = 0;
+    int failuresInARow_ = 0; // attempts and connections that ended without a frame
     std::string lastError_;
     LiveSourceCounts counts_;
 

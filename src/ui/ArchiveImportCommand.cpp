@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velkor::ui {
 namespace {
 
@@ -23,17 +25,22 @@ QString FileName(const std::string& path) {
 
 // The words of velkor24-archive import.
 struct Tally {
-    std::size_t recordings = 0, newBeacons = 0, duplicates = 0, otherFrames = 0;
+    std::size_t recordings = 0, newBeacons = 0, duplicates = 0, otherFrames = 0, timesOutOfRange = 0;
 
     void Add(const ImportReport& report) {
         ++recordings;
         newBeacons += report.newBeacons;
         duplicates += report.duplicates;
         otherFrames += report.otherFrames;
+        timesOutOfRange += report.timesOutOfRange;
     }
     QString Text() const {
-        return CountOf(newBeacons, "new beacon") + ", " + CountOf(duplicates, "duplicate") + ", " +
-               CountOf(newBeacons + duplicates, "reception") + ", " + CountOf(otherFrames, "other frame");
+        QString text = CountOf(newBeacons, "new beacon") + ", " + CountOf(duplicates, "duplicate") + ", " +
+                       CountOf(newBeacons + duplicates, "reception") + ", " +
+                       CountOf(otherFrames, "other frame");
+        if (timesOutOfRange > 0)
+            text += ", " + CountOf(timesOutOfRange, "reception time") + " out of range";
+        return text;
     }
 };
 
@@ -93,16 +100,17 @@ QString ArchiveImportCommand::ReportText(const ArchiveImportOutcome& outcome,
     return (parts + notes).join("; ");
 }
 
-void ArchiveImportCommand::Import(const std::vector<std::string>& recordings, const QString& lead) {
+bool ArchiveImportCommand::Import(const std::vector<std::string>& recordings, const QString& lead) {
     if (job_)
-        return;
+        return false;
     if (recordings.empty()) {
         showStatus_(QString::fromLatin1(kNothingOpenedText));
-        return;
+        return false;
     }
     std::string error;
     const std::string archivePath = archivePath_(error);
     QString text;
+    bool tookAll = false;
     if (archivePath.empty()) {
         text = "nothing archived: " + PathText(error);
     } else {
@@ -114,9 +122,15 @@ void ArchiveImportCommand::Import(const std::vector<std::string>& recordings, co
         job_ = &job;
         Wait(job, recordings);
         job_ = nullptr;
-        text = ReportText(job.TakeOutcome(), archivePath);
+        const ArchiveImportOutcome outcome = job.TakeOutcome();
+        tookAll =
+            !outcome.failure && outcome.reports.size() == recordings.size() &&
+            std::none_of(outcome.reports.begin(), outcome.reports.end(),
+                         [](const ImportReport& report) { return report.unreadable || report.cancelled; });
+        text = ReportText(outcome, archivePath);
     }
     showStatus_(lead.isEmpty() ? text : lead + "; " + text);
+    return tookAll;
 }
 
 void ArchiveImportCommand::Wait(ArchiveImportJob& job, const std::vector<std::string>& recordings) {

@@ -32,8 +32,10 @@ public:
     ~ArchiveImportCommand();
 
     // Imports the recordings and waits for the import, painting the window; lead goes in
-    // front of the report in the status line (the open command's problems).
-    void Import(const std::vector<std::string>& recordings, const QString& lead = {});
+    // front of the report in the status line (the open command's problems). True when the
+    // archive now holds every beacon of every recording: none failed, was unreadable or
+    // was cancelled.
+    bool Import(const std::vector<std::string>& recordings, const QString& lead = {});
 
     bool IsRunning() const { return job_ != nullptr; }
     void Cancel();

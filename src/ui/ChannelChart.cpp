@@ -198,19 +198,43 @@ void ChannelChart::DrawChannelChart(const TelemetryStore& store, int channel, bo
 
     // A new drawing always shows every record, whatever the user zoomed to before.
     xAxis->setRange(FullRange());
-    FitValueAxis(bars);
+    FitValueAxis();
     if (marked_ > count)
         marked_ = 0;
     marker_->setVisible(marked_ != 0);
     replot(QCustomPlot::rpQueuedReplot);
 }
 
-void ChannelChart::FitValueAxis(bool bars) {
+void ChannelChart::RedrawKeepingView(const TelemetryStore& store, int channel, bool bars,
+                                     char decimalSeparator) {
+    const QCPRange shown = xAxis->range();
+    DrawChannelChart(store, channel, bars, decimalSeparator);
+    // Kept inside the new drawing's records, and the value axis fitted to them.
+    xAxis->setRange(shown);
+    FitValueAxis();
+}
+
+QPair<qsizetype, qsizetype> ChannelChart::VisibleRows() const {
+    const auto count = static_cast<qsizetype>(values_.size());
+    const QCPRange shown = xAxis->range();
+    // Record r stands at key r: the rows from first to last, counted from 0, are in view.
+    const auto first = static_cast<qsizetype>(std::max(1.0, std::ceil(shown.lower))) - 1;
+    const auto last =
+        static_cast<qsizetype>(std::min(static_cast<double>(count), std::floor(shown.upper))) - 1;
+    return first <= last ? qMakePair(first, last) : qMakePair(qsizetype{0}, count - 1);
+}
+
+void ChannelChart::FitValueAxis() {
     if (values_.isEmpty()) {
         yAxis->setRange(0.0, 1.0);
         return;
     }
-    const auto [low, high] = std::minmax_element(values_.cbegin(), values_.cend());
+    const bool bars = type_ == ChartType::Bar2d;
+    // Bars are measured against the whole table, so that their heights compare from one
+    // view to the next; a line fits the records in view, where a battery between 7.9 and
+    // 8.2 V would look flat on the scale of the whole pass.
+    const auto [first, last] = bars ? qMakePair(qsizetype{0}, values_.size() - 1) : VisibleRows();
+    const auto [low, high] = std::minmax_element(values_.cbegin() + first, values_.cbegin() + last + 1);
     double lower = *low;
     double upper = *high;
     if (bars) {
@@ -250,7 +274,7 @@ QCPRange ChannelChart::FullRange() const {
 
 void ChannelChart::ResetView() {
     xAxis->setRange(FullRange());
-    FitValueAxis(type_ == ChartType::Bar2d);
+    FitValueAxis();
     replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -269,8 +293,12 @@ void ChannelChart::KeepRecordRangeInside(const QCPRange& range) {
     double size = std::clamp(range.size(), std::min(kNarrowest, full), full);
     double lower = std::clamp(range.center() - size / 2.0, lowest, highest - size);
     const QCPRange kept(lower, lower + size);
-    if (kept != range)
-        xAxis->setRange(kept);
+    if (kept != range) {
+        xAxis->setRange(kept); // comes back here with the range kept
+        return;
+    }
+    if (type_ == ChartType::Line2d)
+        FitValueAxis();
 }
 
 QVector<double> ChannelChart::TickRecords() const {

@@ -17,7 +17,7 @@ class RecordTicker;
 // line, one point per record, each labelled with the time of day of its reception.
 // Beyond a plain chart: hovering a point tells its record, value and reception time; the
 // record on view is marked; the wheel zooms and dragging pans the record axis, and every
-// new drawing shows all records again.
+// new drawing shows all records again. A line's value axis follows the records in view.
 class ChannelChart : public QCustomPlot {
     Q_OBJECT
 
@@ -31,6 +31,9 @@ public:
     // The drawing reaches the screen with the next repaint (several draws in one handler
     // cost one).
     void DrawChannelChart(const TelemetryStore& store, int channel, bool bars, char decimalSeparator);
+    // The same drawing as bars or as a line (the check box "B"): the records on view stay
+    // on view, as far as the table still has them.
+    void RedrawKeepingView(const TelemetryStore& store, int channel, bool bars, char decimalSeparator);
     // Marks record n (nothing when n is not a record of the drawing); redraws only the mark.
     void MarkRecord(int n);
 
@@ -86,7 +89,10 @@ private:
     void SetUpPlottables();
     void SetUpMarker();
     void ApplyThinning(int count);
-    void FitValueAxis(bool bars);
+    // Bars from zero over the whole table; a line over the records in view.
+    void FitValueAxis();
+    // The first and last row (counted from 0) whose record stands in the record axis's range.
+    QPair<qsizetype, qsizetype> VisibleRows() const;
     void KeepRecordRangeInside(const QCPRange& range);
     int RecordAt(const QPointF& position) const;
 

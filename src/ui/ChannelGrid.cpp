@@ -2,6 +2,7 @@
 
 #include "ui/CoreText.h"
 #include "ui/LimitLook.h"
+#include "ui/SelectionMark.h"
 #include "ui/Twips.h"
 #include "ui/ValueFit.h"
 #include "ui/WindowLook.h"
@@ -58,6 +59,7 @@ constexpr PageTable kTelemetry1Page{{
 constexpr std::array<int, kColumns> kColumnLeft{120, 3600, 7080};
 constexpr int kFirstRowTop = 480;
 constexpr int kRowPitch = 240;
+constexpr int kValueHeight = 285;
 constexpr int kValueOffset = 2040;
 constexpr int kUnitOffset = 2880;
 constexpr int kTimestampTop = 3960;
@@ -92,6 +94,7 @@ ChannelGrid::ChannelGrid(TelemetryTabs& tabs)
     BuildTimestampRow(tabs, RecordKind::Kind0);
     BuildTimestampRow(tabs, RecordKind::Kind1);
     InitChannelCaptions();
+    mark_ = new SelectionMark(tabs.PageWidget(TelemetryTabs::Telemetry0));
 }
 
 void ChannelGrid::BuildCell(const TelemetryTabs& tabs, int channel) {
@@ -113,9 +116,9 @@ void ChannelGrid::BuildCell(const TelemetryTabs& tabs, int channel) {
     value->setReadOnly(true);
     // The box below covers this one's lowest 3 pixels (boxes are 19 pixels high on a
     // 16-pixel pitch): centre the text in the part that stays visible.
-    value->setTextMargins(0, 0, 0, Px(285 - kRowPitch) + 1);
+    value->setTextMargins(0, 0, 0, Px(kValueHeight - kRowPitch) + 1);
     WindowLook::SetBackground(value, WindowLook::WindowGrey());
-    tabs.Place(value, cell.page, TwipsRect(left + kValueOffset, top, 735, 285));
+    tabs.Place(value, cell.page, TwipsRect(left + kValueOffset, top, 735, kValueHeight));
     values_[index] = value;
 
     auto* unit = new QLabel;
@@ -161,6 +164,10 @@ void ChannelGrid::HighlightValue(int selectedChannel) {
         if (channel == before || channel == selectedChannel || before < 0)
             ApplyLook(channel);
     }
+    // Each box but the last row's is covered at its foot by the box below: the frame goes
+    // round the part in view.
+    QLineEdit* box = Value(selectedChannel);
+    mark_->Frame(box, box->height() - Px(kValueHeight - kRowPitch));
 }
 
 void ChannelGrid::ShowValue(int channel, const QString& text, const LimitVerdict& verdict) {

@@ -15,6 +15,10 @@ class QLineEdit;
 class QRadioButton;
 
 namespace velkor::ui {
+class SelectionMark;
+}
+
+namespace velkor::ui {
 
 // The content of the two telemetry pages: one cell per channel (option button Option1(c),
 // value box Text1(c), unit label Label2(c)) in a grid of 3 columns and 14 rows per page,
@@ -46,8 +50,10 @@ public:
     // Option captions and unit texts from the channel catalogue.
     void InitChannelCaptions();
     void ClearValues();
-    // The selected channel's box pale yellow, every other one white, unless out of limits.
+    // The selected channel's box pale yellow, every other one white, unless out of limits;
+    // the selected box framed in any case.
     void HighlightValue(int selectedChannel);
+    const SelectionMark* Mark() const { return mark_; }
     // A value with its verdict: amber or red and bold when out of limits, the limit in the
     // tool tip. Only a box whose look changes is touched.
     void ShowValue(int channel, const QString& text, const LimitVerdict& verdict);
@@ -70,6 +76,7 @@ private:
     std::array<LimitLevel, kChannelCount> levels_{};
     int selected_ = -1;
     QButtonGroup* group_ = nullptr;
+    SelectionMark* mark_ = nullptr;
 };
 
 } // namespace velkor::ui

@@ -1,8 +1,10 @@
 #include "ui/HistoryWindow.h"
 
+#include "archive/ArchiveInputs.h"
 #include "archive/LastPass.h"
 #include "archive/SqliteArchive.h"
 #include "export/AtomicFileWriter.h"
+#include "export/OutputIdentity.h"
 #include "model/DateTimeText.h"
 #include "model/NumberText.h"
 #include "ui/CoreText.h"
@@ -49,6 +51,7 @@ QString AlarmCount(const AlarmList& list) {
 HistoryWindow::HistoryWindow(const QString& archivePath, LimitSet limits,
                              std::unique_ptr<SavePathPicker> savePicker, QWidget* parent)
     : QWidget(parent, Qt::Window)
+    , archivePath_(archivePath)
     , limits_(std::move(limits))
     , savePicker_(std::move(savePicker)) {
     setObjectName("HistoryWindow");
@@ -318,9 +321,17 @@ void HistoryWindow::RefreshAlarms() {
     SetStatus(drawnStatus_ + "; " + AlarmCount(*found));
 }
 
+std::optional<QString> HistoryWindow::RefuseArchiveAsOutput(const QString& path, const char* what) const {
+    if (const auto clash = FindOutputClash(ArchiveInputs(PathBytes(archivePath_)), {{PathBytes(path), what}}))
+        return PathText(*clash + "; nothing was written");
+    return std::nullopt;
+}
+
 std::optional<QString> HistoryWindow::ExportCsv(const QString& path) {
     if (!archive_)
         return archiveProblem_;
+    if (auto refusal = RefuseArchiveAsOutput(path, "CSV export"))
+        return refusal;
     if (Channels().empty())
         return QString("No channel on view to export");
     const ArchiveResult<std::string> csv =
@@ -333,6 +344,8 @@ std::optional<QString> HistoryWindow::ExportCsv(const QString& path) {
 }
 
 std::optional<QString> HistoryWindow::ExportPng(const QString& path) {
+    if (auto refusal = RefuseArchiveAsOutput(path, "picture"))
+        return refusal;
     if (!plot_->savePng(path, plot_->width(), plot_->height()))
         return "Cannot write the picture " + path;
     return std::nullopt;

@@ -66,6 +66,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Why path may not take an export (it is the archive on view or one of SQLite's files
+    // beside it), or nullopt.
+    std::optional<QString> RefuseArchiveAsOutput(const QString& path, const char* what) const;
     void Build();
     void Wire();
     void OpenArchive(const QString& path);
@@ -77,6 +80,7 @@ private:
     std::vector<int> Channels() const;
 
     std::unique_ptr<TelemetryArchive> archive_;
+    QString archivePath_;
     QString archiveProblem_;
     LimitSet limits_;
     std::unique_ptr<SavePathPicker> savePicker_;

@@ -28,15 +28,13 @@ LiveCommand::~LiveCommand() {
     }
 }
 
-QString LiveCommand::TableFullText(RecordKind kind) {
-    return QStringLiteral("kind-%1 table full: live view keeps the newest 1000 records; the recording keeps "
-                          "everything")
-        .arg(kind == RecordKind::Kind0 ? 0 : 1);
+TableFullMessage LiveCommand::TableFull(RecordKind kind) const {
+    return TableFullMessage::OfLive(kind, archive_ != nullptr && archive_->Writer() != nullptr);
 }
 
 void LiveCommand::SetArchive(LiveArchiveFeed* feed) {
     archive_ = feed;
-    connect(feed, &LiveArchiveFeed::failed, this, &LiveCommand::AddNote);
+    connect(feed, &LiveArchiveFeed::failed, this, [this](const QString& note) { AddNote(note); });
 }
 
 void LiveCommand::Connect() {
@@ -66,9 +64,11 @@ void LiveCommand::Wire() {
     connect(session, &LiveSession::statusChanged, this, &LiveCommand::StatusChanged);
     connect(session, &LiveSession::recordsArrived, this, &LiveCommand::ScheduleRefresh);
     connect(session, &LiveSession::listingGrew, this, &LiveCommand::ScheduleRefresh);
-    connect(session, &LiveSession::tableRolling, this,
-            [this](RecordKind kind) { AddNote(TableFullText(kind)); });
-    connect(session, &LiveSession::recordingFailed, this, &LiveCommand::AddNote);
+    connect(session, &LiveSession::tableRolling, this, [this](RecordKind kind) {
+        const TableFullMessage full = TableFull(kind);
+        AddNote(full.Shown(), full.Whole());
+    });
+    connect(session, &LiveSession::recordingFailed, this, [this](const QString& note) { AddNote(note); });
 }
 
 void LiveCommand::Disconnect() {
@@ -90,6 +90,7 @@ void LiveCommand::StatusChanged(LiveState state, const QString& text) {
         toldState_ = state;
         stateChanged_ = true;
     }
+    emit stateChanged(state);
     if (state != LiveState::Connected)
         noteTimer_.stop(); // a lost connection matters more
     if (hooks_.showLiveSuffix)
@@ -101,15 +102,18 @@ void LiveCommand::StatusChanged(LiveState state, const QString& text) {
     ShowStatus();
 }
 
-void LiveCommand::AddNote(const QString& note) {
+void LiveCommand::AddNote(const QString& note, const QString& whole) {
     note_ = note;
+    noteWhole_ = whole;
     noteTimer_.start(kNoteTime);
     ShowStatus();
 }
 
 void LiveCommand::ShowStatus() {
     if (noteTimer_.isActive()) {
-        if (hooks_.showStatus)
+        if (!noteWhole_.isEmpty() && hooks_.showMessage)
+            hooks_.showMessage(note_, noteWhole_);
+        else if (hooks_.showStatus)
             hooks_.showStatus(note_);
         return;
     }

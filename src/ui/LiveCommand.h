@@ -3,6 +3,7 @@
 #include "intake/FrameDispatcher.h"
 #include "live/LiveSession.h"
 #include "ui/ConnectionPicker.h"
+#include "ui/TableFullMessage.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -36,9 +37,11 @@ public:
 
     // What the command asks of the window.
     struct Hooks {
-        std::function<void()> prepare;                      // the open command's reset
-        std::function<void(const QString&)> showStatus;     // the status line
-        std::function<void(const QString&)> showPassing;    // the same, not kept in the messages
+        std::function<void()> prepare;                   // the open command's reset
+        std::function<void(const QString&)> showStatus;  // the status line
+        std::function<void(const QString&)> showPassing; // the same, not kept in the messages
+        // A note too long for the line: its short form, and the whole of it.
+        std::function<void(const QString& shown, const QString& whole)> showMessage;
         std::function<void()> refresh;                      // listing and record view
         std::function<void(const QString&)> showLiveSuffix; // the title's " — live: ..."
     };
@@ -61,14 +64,20 @@ public:
     // True while a redraw waits for its turn.
     bool RedrawPending() const { return redraw_.isActive(); }
 
-    static QString TableFullText(RecordKind kind);
-    // Shows a note in the status line for kNoteTime, then the status again.
-    void AddNote(const QString& note);
+    // What a full table tells: the short form in the line, the whole in the tool tip and
+    // View > Messages; with the archive written, that the archive holds every beacon.
+    TableFullMessage TableFull(RecordKind kind) const;
+    QString TableFullText(RecordKind kind) const { return TableFull(kind).Shown(); }
+    // Shows a note in the status line for kNoteTime, then the status again; whole, when
+    // given, is the note's whole text, for the tool tip and View > Messages.
+    void AddNote(const QString& note, const QString& whole = {});
 
 signals:
     // A session was made and wired, before it connects; it lives until sessionEnded.
     void sessionStarted(const velkor::LiveSession& session);
     void sessionEnded();
+    // The session's state changed; Disconnected also when it ended.
+    void stateChanged(velkor::LiveState state);
 
 private:
     void Wire();
@@ -88,6 +97,7 @@ private:
     std::optional<LiveState> toldState_; // the state last kept as a message
     bool stateChanged_ = false;          // status_ is a new state, not yet shown
     QString note_;
+    QString noteWhole_;
     QTimer noteTimer_; // runs while the note shows
     QTimer redraw_;
     QElapsedTimer sinceRefresh_;

@@ -123,6 +123,7 @@ void MainWindow::BuildMenus() {
     file->setObjectName("MnuFile");
     menuFileOpen_ = file->addAction("Open KISS File");
     menuFileOpen_->setObjectName("MenuFileOpen");
+    menuFileOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     menuFileExit_ = file->addAction("Exit");
     menuFileExit_->setObjectName("MenuFileExit");
 
@@ -204,12 +205,31 @@ void MainWindow::BuildCommands() {
     hooks.showStatus = [this](const QString& text) {
         bottomBar_->StatusLine()->setText(text);
     };
+    hooks.showMessage = [this](const QString& shown, const QString& whole) {
+        bottomBar_->StatusLine()->ShowMessage(shown, whole);
+    };
     hooks.afterFile = [this](const LoadResult& result) {
         AfterFile(result);
     };
     hooks.afterLoad = [this](const std::vector<std::string>& loaded, const QString& problems) {
-        if (archiveOnOpen_)
+        if (!archiveOnOpen_)
+            return;
+        const std::optional<TableFullMessage>& full = openCommand_->TableFull();
+        if (!full) {
             archiveImport_->Import(loaded, problems);
+            return;
+        }
+        // A full table's short form, that the archive holds everything, stays in the line
+        // once the archive took every recording; the import's report joins its whole.
+        deferImportStatus_ = true;
+        const bool tookAll = archiveImport_->Import(loaded, problems);
+        deferImportStatus_ = false;
+        if (tookAll)
+            bottomBar_->StatusLine()->ShowMessage(full->Shown(), importStatus_ + "; " +
+                                                                     TableFullMessage::ArchiveHoldsAll() +
+                                                                     " of the recordings");
+        else
+            StatusLine()->setText(importStatus_);
     };
     openCommand_ = std::make_unique<OpenCommand>(dispatcher_, store_, *services_.picker, *services_.messages,
                                                  list3_, this, std::move(hooks));
@@ -228,8 +248,12 @@ void MainWindow::BuildArchive() {
     const auto path = [this](std::string& error) {
         return ArchivePath(error);
     };
-    archiveImport_ = std::make_unique<ArchiveImportCommand>(
-        this, path, [this](const QString& text) { StatusLine()->setText(text); });
+    archiveImport_ = std::make_unique<ArchiveImportCommand>(this, path, [this](const QString& text) {
+        if (deferImportStatus_)
+            importStatus_ = text;
+        else
+            StatusLine()->setText(text);
+    });
     liveArchive_ = std::make_unique<LiveArchiveFeed>(path);
 }
 
@@ -248,12 +272,18 @@ void MainWindow::BuildLive() {
     LiveCommand::Hooks hooks;
     hooks.prepare = [this] {
         openCommand_->Prepare();
+        // A session's listing is its own, as its tables are.
+        dispatcher_.ClearListing();
+        listing_->SetListing(&dispatcher_.Listing());
     };
     hooks.showStatus = [this](const QString& text) {
         StatusLine()->setText(text);
     };
     hooks.showPassing = [this](const QString& text) {
         bottomBar_->StatusLine()->ShowPassing(text);
+    };
+    hooks.showMessage = [this](const QString& shown, const QString& whole) {
+        bottomBar_->StatusLine()->ShowMessage(shown, whole);
     };
     hooks.refresh = [this] {
         listing_->ShowNewLines();
@@ -269,7 +299,12 @@ void MainWindow::BuildLive() {
                                                *alarmBoard_);
     connect(liveCommand_.get(), &LiveCommand::sessionStarted, liveAlarms_.get(), &LiveAlarms::Watch);
     connect(liveCommand_.get(), &LiveCommand::sessionEnded, liveAlarms_.get(), &LiveAlarms::Stop);
-    connect(liveAlarms_.get(), &LiveAlarms::alarmRaised, liveCommand_.get(), &LiveCommand::AddNote);
+    connect(liveAlarms_.get(), &LiveAlarms::alarmRaised, liveCommand_.get(),
+            [this](const QString& note) { liveCommand_->AddNote(note); });
+    // Something to disconnect only while a session connects, receives or waits to reconnect.
+    liveDisconnect_->setEnabled(false);
+    connect(liveCommand_.get(), &LiveCommand::stateChanged, this,
+            [this](LiveState state) { liveDisconnect_->setEnabled(state != LiveState::Disconnected); });
 }
 
 // The indicator sits at the right end of the menu bar, where it moves none of the window's
@@ -335,6 +370,7 @@ void MainWindow::ApplyConfiguration(const QString& programFolder) {
     createImageDirectory_ = configuration.createImageDirectory;
     archivePath_ = configuration.archivePath;
     archiveOnOpen_ = configuration.archiveOnOpen;
+    openCommand_->SetArchiveOnOpen(archiveOnOpen_);
     if (!configuration.screenshotShown)
         bottomBar_->SnapshotButton()->hide();
     // A conf.ini that was not read says why at start-up.

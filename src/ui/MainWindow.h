@@ -159,6 +159,10 @@ private:
     bool createImageDirectory_ = false; // the user's pictures folder, made when first needed
     QString archivePath_;               // conf.ini's ARCHIVE; empty for the default place
     bool archiveOnOpen_ = false;        // conf.ini's ARCHIVE_ON_OPEN
+    // An import after a load that filled a table: its status waits until the line knows
+    // whether the archive took everything.
+    bool deferImportStatus_ = false;
+    QString importStatus_;
 
     QWidget* clientArea_ = nullptr;
     TelemetryTabs* tabs_ = nullptr;

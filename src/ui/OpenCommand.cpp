@@ -1,6 +1,7 @@
 #include "ui/OpenCommand.h"
 
 #include "intake/RecordingLoader.h"
+#include "intake/RecordingVerdict.h"
 #include "ui/CoreText.h"
 #include "ui/LoadProgress.h"
 #include "ui/WaitCursor.h"
@@ -115,6 +116,20 @@ QString OpenCommand::NoBeaconsText(const LoadResult& result) {
         .arg(result.frames);
 }
 
+QString OpenCommand::FileText(const LoadResult& result) {
+    const QString name = QFileInfo(PathText(result.path)).fileName();
+    // A picture or an archive opened by mistake is told as what it is, not by the over-long
+    // frames it cut into.
+    const RecordingVerdict verdict = RecordingVerdict::Judge(result, PathBytes(name));
+    if (verdict.kind != RecordingVerdict::Kind::Recording)
+        return PathText(verdict.message);
+    if (result.HasProblems())
+        return PathText(result.ProblemSummary());
+    if (!result.cancelled && result.kind0 == 0 && result.kind1 == 0)
+        return NoBeaconsText(result);
+    return {};
+}
+
 void OpenCommand::LoadChosen() {
     // After the load's progress dialog and wait cursor are gone: the archive shows its own.
     const std::optional<QString> problems = LoadChosenFiles();
@@ -143,10 +158,8 @@ std::optional<QString> OpenCommand::LoadChosenFiles() {
     };
     observer.afterFile = [this, &problems, &fileIndex](const LoadResult& result) {
         ++fileIndex;
-        if (result.HasProblems())
-            problems.append(PathText(result.ProblemSummary()));
-        else if (!result.cancelled && result.kind0 == 0 && result.kind1 == 0)
-            problems.append(NoBeaconsText(result));
+        if (const QString text = FileText(result); !text.isEmpty())
+            problems.append(text);
         if (hooks_.afterFile)
             hooks_.afterFile(result);
     };
@@ -157,17 +170,35 @@ std::optional<QString> OpenCommand::LoadChosenFiles() {
     options.progress = [&progress](std::uint64_t done, std::uint64_t) {
         return progress.Report(done);
     };
+    tableFull_.reset();
     const std::vector<LoadResult> results = LoadRecordings(dispatcher_, chosen_, observer, options);
     progress_ = nullptr;
-
-    if (!results.empty() && results.back().cancelled)
-        problems.prepend(
-            CancelledText(results.back(), sizes[results.size() - 1], chosen_.size() - results.size()));
-    if (hooks_.showStatus)
-        hooks_.showStatus(problems.isEmpty() ? PathText(currentInputPath_) : problems.join("; "));
+    ShowOutcome(results, sizes, problems);
     if (!results.empty() && results.back().cancelled)
         return std::nullopt;
     return problems.join("; ");
+}
+
+void OpenCommand::ShowOutcome(const std::vector<LoadResult>& results, const std::vector<std::uint64_t>& sizes,
+                              QStringList& problems) {
+    const std::size_t notLoaded = chosen_.size() - results.size();
+    if (!results.empty() && results.back().cancelled)
+        problems.prepend(CancelledText(results.back(), sizes[results.size() - 1], notLoaded));
+    if (!results.empty() && results.back().tableFull && !problems.isEmpty()) {
+        // The load stopped at the first full table; the other one may be full but was not
+        // what stopped it.
+        const RecordKind kind = store_.Kind1Records.IsFull() && !store_.Kind0Records.IsFull()
+                                    ? RecordKind::Kind1
+                                    : RecordKind::Kind0;
+        tableFull_ = TableFullMessage::OfLoad(results.back(), kind, notLoaded, archiveOnOpen_);
+        problems.last() = tableFull_->Whole();
+        if (hooks_.showMessage) {
+            hooks_.showMessage(tableFull_->Shown(), problems.join("; "));
+            return;
+        }
+    }
+    if (hooks_.showStatus)
+        hooks_.showStatus(problems.isEmpty() ? PathText(currentInputPath_) : problems.join("; "));
 }
 
 } // namespace velkor::ui

@@ -3,8 +3,10 @@
 #include "intake/FrameDispatcher.h"
 #include "ui/MessagePresenter.h"
 #include "ui/RecordingPicker.h"
+#include "ui/TableFullMessage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -39,11 +41,16 @@ public:
     static constexpr std::chrono::milliseconds kProgressDelay{500};
     // The status text of a recording that held no beacon: "no beacons in pass.kss: 412 frames listed".
     static QString NoBeaconsText(const LoadResult& result);
+    // What the status line tells of one loaded file, or the empty text: a file that is no
+    // recording, the file's problems, or that it held no beacon.
+    static QString FileText(const LoadResult& result);
 
     // What the command asks of the window.
     struct Hooks {
-        std::function<void()> prepare;                    // captions again, value boxes empty
-        std::function<void(const QString&)> showStatus;   // the status line
+        std::function<void()> prepare;                  // captions again, value boxes empty
+        std::function<void(const QString&)> showStatus; // the status line
+        // A message too long for the line: its short form, and the whole of it.
+        std::function<void(const QString& shown, const QString& whole)> showMessage;
         std::function<void(const LoadResult&)> afterFile; // listing, channel 5, view
         // After a load that was not cancelled: the recordings and the problems told (empty
         // when none), for the archive.
@@ -68,6 +75,11 @@ public:
     // The chosen recordings in load order (List3).
     const std::vector<std::string>& ChosenPaths() const { return chosen_; }
     bool IsRunning() const { return running_; }
+    // Whether every open command's recordings go into the archive (conf.ini ARCHIVE_ON_OPEN):
+    // a full table then says that the archive holds what the view cannot.
+    void SetArchiveOnOpen(bool on) { archiveOnOpen_ = on; }
+    // The last load's full table, when one stopped it.
+    const std::optional<TableFullMessage>& TableFull() const { return tableFull_; }
 
     // How long a load runs before its progress shows (tests shorten it).
     void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
@@ -84,6 +96,8 @@ private:
     void LoadChosen();
     // The problems told (empty when none), or nothing when the load was cancelled.
     std::optional<QString> LoadChosenFiles();
+    void ShowOutcome(const std::vector<LoadResult>& results, const std::vector<std::uint64_t>& sizes,
+                     QStringList& problems);
 
     FrameDispatcher& dispatcher_;
     TelemetryStore& store_;
@@ -97,6 +111,8 @@ private:
     std::string currentInputPath_;
     std::vector<std::string> chosen_;
     bool running_ = false;
+    bool archiveOnOpen_ = false;
+    std::optional<TableFullMessage> tableFull_;
 };
 
 } // namespace velkor::ui

@@ -70,11 +70,14 @@ void RecordView::SelectChannel(int channel) {
     DrawChart();
 }
 
-void RecordView::DrawChart() {
+void RecordView::DrawChart(bool keepView) {
     chartGeneration_ = store_.TableOfChannel(selectedChannel_).Generation();
     ChannelChart* chart = controls_.chartFrame->Chart();
-    chart->DrawChannelChart(store_, selectedChannel_, controls_.chartFrame->BarsCheckBox()->isChecked(),
-                            DecimalSeparator());
+    const bool bars = controls_.chartFrame->BarsCheckBox()->isChecked();
+    if (keepView)
+        chart->RedrawKeepingView(store_, selectedChannel_, bars, DecimalSeparator());
+    else
+        chart->DrawChannelChart(store_, selectedChannel_, bars, DecimalSeparator());
     limitLines_->Show(limits_.For(selectedChannel_));
     chart->MarkRecord(RecordOnView());
 }
@@ -164,7 +167,8 @@ void RecordView::FollowNewRecords() {
 }
 
 void RecordView::Check1_Click() {
-    DrawChart();
+    // Bars or a line of the records the user zoomed to.
+    DrawChart(true);
 }
 
 } // namespace velkor::ui

@@ -53,7 +53,8 @@ public:
     // After live records arrived: the selected channel stays; the range, the values and the
     // chart follow the newest record when the last one was on view, else stay put.
     void FollowNewRecords();
-    // A click on Check1: the selected channel's chart again, as bars or as a line.
+    // A click on Check1: the selected channel's chart again, as bars or as a line, zoomed
+    // as it was.
     void Check1_Click();
 
     // The selected channel's limits on the chart.
@@ -66,7 +67,8 @@ private:
     void ShowCounter(int n);
     void ShowTimestamps(int n);
     void ShowTableLabels(int n);
-    void DrawChart();
+    // keepView: the records on view stay (the check box), else the whole table shows.
+    void DrawChart(bool keepView = false);
     // The verdict on channel's value in record n of its table, against the record before.
     LimitVerdict Judge(int channel, int n) const;
 

@@ -17,13 +17,25 @@ StatusLine::StatusLine(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &StatusLine::Record);
 }
 
+void StatusLine::ShowMessage(const QString& shown, const QString& whole) {
+    if (text() == shown && toolTip() == whole)
+        return; // told already
+    whole_ = whole;
+    if (text() == shown)
+        Record(shown); // no change of text to tell it
+    else
+        setText(shown);
+    whole_.clear();
+}
+
 void StatusLine::Record(const QString& text) {
+    const QString& told = whole_.isEmpty() ? text : whole_;
     // The beginning of a long message is what tells what happened.
     setCursorPosition(0);
-    setToolTip(text);
-    if (text.isEmpty() || passing_)
+    setToolTip(told);
+    if (told.isEmpty() || passing_)
         return;
-    history_.push_back({QDateTime::currentDateTime(), text});
+    history_.push_back({QDateTime::currentDateTime(), told});
     emit recorded();
 }
 

@@ -13,10 +13,11 @@ class QDialog;
 
 namespace velkor::ui {
 
-// Text4: the status line. Its text is the whole message; a message wider than the line
-// shows its beginning with an ellipsis, and the whole of it in the tool tip. Every message
-// of the session is kept with its time for View > Messages, except passing texts such as the
-// frame counts of a live connection, which only update what the line shows.
+// Text4: the status line. Its text is the whole message, or the short form of one too long
+// for it; a message wider than the line shows its beginning with an ellipsis, and the whole
+// of it in the tool tip. Every message of the session is kept, whole, with its time for
+// View > Messages, except passing texts such as the frame counts of a live connection, which
+// only update what the line shows.
 class StatusLine : public QLineEdit {
     Q_OBJECT
 
@@ -27,6 +28,10 @@ public:
     };
 
     explicit StatusLine(QWidget* parent);
+
+    // A message whose whole text would not fit the line: the line shows shown, the tool tip
+    // and View > Messages the whole.
+    void ShowMessage(const QString& shown, const QString& whole);
 
     const std::vector<Entry>& History() const { return history_; }
     // One line per message: "HH:MM:SS  text".
@@ -47,6 +52,7 @@ private:
     void Record(const QString& text);
     std::vector<Entry> history_;
     bool passing_ = false;
+    QString whole_; // while ShowMessage sets the text
 };
 
 // View > Messages: the status messages of the session in a read-only, copyable list, which

@@ -5,6 +5,8 @@
 #include "decode/BeaconShape.h"
 #include "model/DateTimeText.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <optional>
 
 namespace velkor::test {
@@ -234,6 +236,81 @@ TEST(ArchiveImport, BodiesSharingAKeyStayApart) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].values[0] + rows[1].values[0], 15.0);
     EXPECT_EQ(rows[0].receptions + rows[1].receptions, 3);
+}
+
+struct TimeCase {
+    const char* title;
+    Bytes timestamp;    // the frame before the beacon
+    const char* rxText; // the reception time text it gives
+    const char* time;   // the beacon's time after the import
+    BeaconTimeSource source;
+    std::size_t outOfRange;
+};
+
+// A reception time that is no real date and time, lies before 2000 or more than a day after
+// the moment of the import never becomes the beacon's time: the beacon takes its OBC clock,
+// the reception keeps its text, and the import counts it.
+TEST(ArchiveImport, ReceptionTimesOutOfRangeGiveWayToTheNextRule) {
+    const std::int64_t now = Utc("2026-03-15 12:00:00");
+    const char* const obc = "2018-12-03 10:20:30"; // the hand-built kind-1 beacon's
+    const TimeCase kCases[] = {
+        {"binary 0", Frame(Bytes{9, 0, 0, 0, 0, 0, 0, 0, 0}), "1970-01-01 00:00:00", obc,
+         BeaconTimeSource::ObcClock, 1},
+        {"before 2000", TimestampFrame("1999-12-31 23:59:59"), "1999-12-31 23:59:59", obc,
+         BeaconTimeSource::ObcClock, 1},
+        {"first second of 2000", TimestampFrame("2000-01-01 00:00:00"), "2000-01-01 00:00:00",
+         "2000-01-01 00:00:00", BeaconTimeSource::Reception, 0},
+        {"a day ahead", TimestampFrame("2026-03-16 12:00:00"), "2026-03-16 12:00:00", "2026-03-16 12:00:00",
+         BeaconTimeSource::Reception, 0},
+        {"a day and a second ahead", TimestampFrame("2026-03-16 12:00:01"), "2026-03-16 12:00:01", obc,
+         BeaconTimeSource::ObcClock, 1},
+        {"two days ahead", TimestampFrame("2026-03-17 12:00:00"), "2026-03-17 12:00:00", obc,
+         BeaconTimeSource::ObcClock, 1},
+        {"no such date", TimestampFrame("2026-02-30 10:00:00"), "2026-02-30 10:00:00", obc,
+         BeaconTimeSource::ObcClock, 1},
+    };
+    for (const TimeCase& c : kCases) {
+        ScratchFolder folder;
+        const std::string path = folder / "archive.sqlite";
+        ImportOptions options;
+        options.now = [now] {
+            return now;
+        };
+        {
+            auto archive = OpenWritable(path);
+            const auto report =
+                RecordingImporter(*archive, options)
+                    .Import(folder.Write("r.kss", Concat({c.timestamp, Frame(HandBuiltKind1Body())})));
+            ASSERT_TRUE(report) << report.Error().Message();
+            EXPECT_EQ(report->timesOutOfRange, c.outOfRange) << c.title;
+            const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind1));
+            ASSERT_EQ(rows.size(), 1u) << c.title;
+            EXPECT_EQ(UtcDateTimeText(rows[0].time.seconds), c.time) << c.title;
+            EXPECT_EQ(rows[0].time.source, c.source) << c.title;
+        }
+        SQLite::Database db(path);
+        EXPECT_EQ(db.execAndGet("SELECT rx_time FROM reception").getString(), std::string(c.rxText))
+            << c.title << ": the reception keeps its text";
+    }
+}
+
+// A beacon timed by one station's reception keeps that time when another station's
+// recording of it carries a timestamp of 0, and the other way round it moves to it.
+TEST(ArchiveImport, ZeroTimestampNeverMovesABeaconTo1970) {
+    const Bytes zero = Frame(Bytes{9, 0, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes timed = TimestampFrame("2026-03-14 10:05:00");
+    const Bytes beacon = Frame(HandBuiltKind1Body());
+    for (const auto& [first, second] : {std::pair{timed, zero}, std::pair{zero, timed}}) {
+        ScratchFolder folder;
+        auto archive = OpenWritable(folder / "archive.sqlite");
+        Import(*archive, folder.Write("first.kss", Concat({first, beacon})));
+        Import(*archive, folder.Write("second.kss", Concat({second, beacon, Frame(Bytes{1})})));
+        const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind1));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].receptions, 2);
+        EXPECT_EQ(UtcDateTimeText(rows[0].time.seconds), "2026-03-14 10:05:00");
+        EXPECT_EQ(rows[0].time.source, BeaconTimeSource::Reception);
+    }
 }
 
 } // namespace

@@ -88,6 +88,56 @@ TEST(ArchiveTool, UnreadableRecordingIsSkippedAndFails) {
     EXPECT_NE(run.out.find(SamplePaths()[0] + ": 90 new beacons"), std::string::npos) << run.out;
 }
 
+struct EscapedNameCase {
+    const char* name;
+    std::string file;  // a recording's file name with a control sequence in it
+    std::string shown; // as the tool prints it
+};
+
+void PrintTo(const EscapedNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EscapedNameCase kEscapedNames[] = {
+    {"TitleSequence", "e\x1b]0;PWNED\x07.kss", "e\\x1b]0;PWNED\\x07.kss"},
+    {"ClearScreen", "\x1b[2J.kss", "\\x1b[2J.kss"},
+    {"Utf8Csi",
+     "e\xc2\x9b"
+     "2J.kss",
+     "e\\xc2\\x9b2J.kss"},
+};
+
+class ArchiveEscapedName : public testing::TestWithParam<EscapedNameCase> {};
+
+// Whether the recording is imported or cannot be read, its name reaches the terminal escaped.
+TEST_P(ArchiveEscapedName, IsPrintedEscapedOnBothStreams) {
+    const EscapedNameCase& c = GetParam();
+    ScratchFolder folder;
+    std::filesystem::copy_file(SamplePaths()[0], folder / c.file);
+    const ProcessResult imported = RunArchive({"--archive", folder / "a.sqlite", "import", folder / c.file});
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    EXPECT_NE(imported.out.find(folder / c.shown + ": 90 new beacons"), std::string::npos) << imported.out;
+
+    const std::string missing = "missing-" + c.file;
+    const ProcessResult failed = RunArchive({"--archive", folder / "a.sqlite", "import", folder / missing});
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_EQ(failed.err, "velkor24-archive: " + folder / ("missing-" + c.shown) +
+                              ": cannot be read (No such file or directory); skipped\n");
+
+    const ProcessResult info = RunArchive({"--archive", folder / c.file, "info"});
+    EXPECT_EQ(info.exitStatus, 1);
+    for (const ProcessResult* run : {&imported, &failed, &info}) {
+        EXPECT_EQ((run->out + run->err).find_first_of("\x1b\x07"), std::string::npos) << run->out << run->err;
+        EXPECT_EQ((run->out + run->err).find("\xc2\x9b"), std::string::npos) << run->out << run->err;
+    }
+    EXPECT_NE(info.err.find(folder / c.shown), std::string::npos) << info.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ArchiveEscapedName, testing::ValuesIn(kEscapedNames),
+                         [](const testing::TestParamInfo<EscapedNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(ArchiveTool, DefaultArchiveLivesUnderTheXdgDataHome) {
     ScratchFolder folder;
     const ProcessResult run =
@@ -249,6 +299,34 @@ TEST(ArchiveTool, VersionAndFailuresOfTheArchive) {
     EXPECT_EQ(foreign.err, "velkor24-archive: " + text +
                                ": is not a telemetry archive (not an SQLite database); left as it is\n");
     EXPECT_EQ(folder.Read("text.sqlite"), "not an archive\n");
+}
+
+// A station's recording whose timestamp reads 0 (1970) and another of the same beacon with its
+// real reception time: the import tells the one out of range, and the beacon stays on its day.
+TEST(ArchiveTool, ReceptionTimesOutOfRangeAreCountedAndTheBeaconKeepsItsDay) {
+    ScratchFolder folder;
+    const Bytes beacon = Frame(HandBuiltKind1Body());
+    const std::string good =
+        folder.Write("good.kss", Concat({TimestampFrame("2026-03-14 10:05:00"), beacon}));
+    const std::string zero =
+        folder.Write("zero.kss", Concat({Frame(Bytes{9, 0, 0, 0, 0, 0, 0, 0, 0}), beacon, Frame(Bytes{1})}));
+    const std::string archive = folder / "archive.sqlite";
+    const ProcessResult import = RunArchive({"--archive", archive, "import", zero, good});
+    ASSERT_EQ(import.exitStatus, 0) << import.err;
+    EXPECT_EQ(import.out,
+              zero +
+                  ": 1 new beacon, 0 duplicates, 1 reception, 1 other frame, 1 reception time out of "
+                  "range\n" +
+                  good +
+                  ": 0 new beacons, 1 duplicate, 1 reception, 0 other frames\n"
+                  "total: 2 recordings, 1 new beacon, 1 duplicate, 2 receptions, 1 other frame, 1 "
+                  "reception time out of range\n");
+    const ProcessResult day = RunArchive({"--archive", archive, "export", "--kind", "1", "--channels", "38",
+                                          "--from", "2026-03-14", "--to", "2026-03-15"});
+    ASSERT_EQ(day.exitStatus, 0) << day.err;
+    const std::vector<std::string> lines = Lines(day.out);
+    ASSERT_EQ(lines.size(), 2u) << day.out;
+    EXPECT_TRUE(lines[1].starts_with("2026-03-14 10:05:00;")) << lines[1];
 }
 
 } // namespace

@@ -1,12 +1,16 @@
-// --check: one line per value outside its limits, exit 1 on an alarm, for cron after a pass;
-// and the JSON rows' "alarms".
+// --check: one line per value outside its limits, exit 1 on an alarm (2 when the limits cannot
+// be read), for cron after a pass; and the JSON rows' "alarms".
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velkor::test {
@@ -79,14 +83,68 @@ TEST(DecodeCheckLimits, MalformedLineIsToldAndTheRestApplies) {
     EXPECT_NE(run.out.find("above 5000 mV (alarm)"), std::string::npos);
 }
 
-TEST(DecodeCheckLimits, UnreadableLimitsFileStopsTheRun) {
-    ScratchFolder folder;
-    const std::string missing = folder / "nowhere.ini";
-    const ProcessResult run = RunDecoder({"--check", "--limits", missing, OnePass(folder, 4100)});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, "velkor24-decode: cannot read the limits: " + missing + " ignored: no such file\n");
-    EXPECT_EQ(run.out, "");
+// What a job run after each pass tells apart: 0 fine, 1 an alarm, 2 the check itself could
+// not be made.
+struct LimitsStatusCase {
+    const char* name;
+    const char* limitsFile; // in the scratch folder; how it is made depends on the name
+    std::uint16_t channel0;
+    int exitStatus;
+    const char* reason; // after "cannot read the limits: FILE ignored: "; empty when read
+};
+
+void PrintTo(const LimitsStatusCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+const LimitsStatusCase kLimitsStatusCases[] = {
+    {"Fine", "limits.ini", 4100, 0, ""},
+    {"Alarm", "limits.ini", 5100, 1, ""},
+    {"UnreadableLimits", "locked.ini", 5100, 2, "it cannot be read"},
+    {"MissingLimits", "nowhere.ini", 5100, 2, "no such file"},
+    {"LimitsAFolder", "folder.ini", 4100, 2, "not a plain file"},
+};
+
+// Runs the decoder as a user other than root when the test runs as root, who reads any file.
+ProcessResult RunDecoderUnprivileged(const std::vector<std::string>& arguments) {
+    if (::geteuid() != 0)
+        return RunDecoder(arguments);
+    std::vector<std::string> command{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     VELKOR_DECODE_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProcess("/usr/bin/setpriv", command);
+}
+
+class DecodeCheckStatus : public testing::TestWithParam<LimitsStatusCase> {};
+
+TEST_P(DecodeCheckStatus, TellsAnAlarmFromLimitsThatCannotBeRead) {
+    const LimitsStatusCase& c = GetParam();
+    ScratchFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    const std::string recording = OnePass(folder, c.channel0);
+    std::string limits = folder / c.limitsFile;
+    if (std::string_view(c.limitsFile) == "limits.ini" || std::string_view(c.limitsFile) == "locked.ini")
+        folder.Write(c.limitsFile, std::string(kLimits));
+    if (std::string_view(c.limitsFile) == "locked.ini")
+        std::filesystem::permissions(limits, std::filesystem::perms::none);
+    if (std::string_view(c.limitsFile) == "folder.ini")
+        std::filesystem::create_directory(limits);
+
+    const ProcessResult run = RunDecoderUnprivileged({"--check", "--limits", limits, recording});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    if (c.reason[0] == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err,
+                  "velkor24-decode: cannot read the limits: " + limits + " ignored: " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DecodeCheckStatus, testing::ValuesIn(kLimitsStatusCases),
+                         [](const testing::TestParamInfo<LimitsStatusCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace velkor::test

@@ -15,11 +15,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -301,6 +304,117 @@ TEST(DecodeListen, ArchiveNeedsListen) {
     const ProcessResult run = RunDecoder({"--archive", folder / "a.sqlite", folder.Write("a.kss", APass())});
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_TRUE(Contains(run.err, "--archive needs --listen")) << run.err;
+}
+
+} // namespace
+} // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+// The name of the day recording of the UTC day days from now.
+std::string DayRecordingName(int days) {
+    const std::time_t now = std::time(nullptr) + days * 86400;
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    std::array<char, 32> name{};
+    std::strftime(name.data(), name.size(), "velkor24-%Y-%m-%d.kss", &utc);
+    return name.data();
+}
+
+struct ListenRefusalCase {
+    std::string title;
+    // After --listen, run in a folder of archive.sqlite, lim.ini, notes.txt, a folder rec
+    // holding today's day recording, the link day.json to it and the link next.json to
+    // tomorrow's, which is not there yet.
+    std::vector<std::string> arguments;
+    std::string err; // "@" and "&" stand for the names of today's and tomorrow's recordings
+};
+
+class DecodeListenRefuses : public ::testing::TestWithParam<ListenRefusalCase> {};
+
+TEST_P(DecodeListenRefuses, BeforeAnythingIsReceivedOrWritten) {
+    ScratchFolder folder;
+    folder.Write("archive.sqlite", std::string("an archive's bytes"));
+    folder.Write("lim.ini", std::string(kLimits));
+    folder.Write("notes.txt", std::string("notes\n"));
+    std::filesystem::create_directory(folder.Path() / "rec");
+    const std::string day = DayRecordingName(0);
+    const std::string next = DayRecordingName(1);
+    folder.Write("rec/" + day, Frame(Kind0BodyWithChannel0(1)));
+    std::filesystem::create_symlink("rec/" + day, folder.Path() / "day.json");
+    std::filesystem::create_symlink("rec/" + next, folder.Path() / "next.json");
+    const auto before = [&] {
+        std::vector<std::string> contents;
+        for (const std::string& name : folder.FileNames())
+            contents.push_back(name + ":" +
+                               (name == "rec"         ? folder.Read("rec/" + day)
+                                : name == "next.json" ? std::string()
+                                                      : folder.Read(name)));
+        contents.push_back(std::filesystem::exists(folder.Path() / "rec" / next) ? "made" : "not made");
+        return contents;
+    };
+    const std::vector<std::string> earlier = before();
+
+    std::vector<std::string> arguments{"--listen", RefusingEndpoint()};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const ProcessResult run = RunDecoder(arguments, {folder.Path().string(), std::nullopt});
+
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, std::regex_replace(std::regex_replace(GetParam().err, std::regex("@"), day),
+                                          std::regex("&"), next));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(before(), earlier) << "no file touched, none added";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeListenRefuses,
+    ::testing::Values(
+        ListenRefusalCase{"json_is_the_archive",
+                          {"--json", "archive.sqlite", "--archive", "archive.sqlite"},
+                          "velkor24-decode: output archive.sqlite (--json) is the archive archive.sqlite; "
+                          "nothing was written\n"},
+        ListenRefusalCase{"listing_is_the_write_ahead_log",
+                          {"--listing", "./archive.sqlite-wal", "--archive", "archive.sqlite"},
+                          "velkor24-decode: output ./archive.sqlite-wal (--listing) is the archive's journal "
+                          "archive.sqlite-wal; nothing was written\n"},
+        ListenRefusalCase{"json_links_to_the_day_recording",
+                          {"--json", "day.json", "--record", "rec"},
+                          "velkor24-decode: output day.json (--json) is the day recording rec/@; nothing "
+                          "was written\n"},
+        ListenRefusalCase{"listing_links_to_tomorrows_recording",
+                          {"--listing", "next.json", "--record", "rec"},
+                          "velkor24-decode: output next.json (--listing) is the day recording rec/&; "
+                          "nothing was written\n"},
+        ListenRefusalCase{"json_is_the_limits_file",
+                          {"--json", "lim.ini", "--limits", "./lim.ini"},
+                          "velkor24-decode: output lim.ini (--json) is the limits file ./lim.ini; nothing "
+                          "was written\n"},
+        ListenRefusalCase{"record_names_a_file",
+                          {"--record", "notes.txt"},
+                          "velkor24-decode: --record notes.txt: not a folder; nothing was written\n"}),
+    [](const auto& info) { return info.param.title; });
+
+// The JSON lines go to a reader that leaves after 10 bytes: the run ends by itself, says
+// nothing of the closed pipe, and closes as on Ctrl-C with exit status 1 (an output could not
+// be written). timeout stops a run that would not end (status 124).
+TEST(DecodeListen, ReaderOfStandardOutputGoneEndsTheRunQuietly) {
+    const Bytes beacon = Frame(Kind0BodyWithChannel0(4100));
+    Bytes pass;
+    for (int i = 0; i < 2000; ++i) // JSON lines far beyond what a pipe holds
+        pass.insert(pass.end(), beacon.begin(), beacon.end());
+    LoopbackServer server(pass);
+
+    const ProcessResult run = RunProcess(
+        "/bin/bash",
+        {"-c", "timeout -s INT 20 \"$0\" --listen \"$1\" | head -c 10; echo \"${PIPESTATUS[0]}\" >&2",
+         VELKOR_DECODE_PROGRAM, server.Where()});
+
+    EXPECT_EQ(run.out.size(), 10u);
+    ASSERT_FALSE(Lines(run.err).empty());
+    EXPECT_EQ(Lines(run.err).back(), "1") << run.err;
+    EXPECT_FALSE(Contains(run.err, "cannot write")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: received ")) << run.err;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // or one another, writes devices and FIFOs in place, leaves no temporary file when it is
 // stopped, and shows no control characters to the terminal.
 
+#include "FolderWatch.h"
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
@@ -37,8 +38,11 @@ std::map<std::string, std::string> Contents(const ScratchFolder& folder) {
 
 struct RefusalCase {
     std::string title;
-    std::vector<std::string> arguments; // run in a folder of c1.kss to c4.kss, latest -> c1.kss, old.csv
+    // Run in a folder of c1.kss to c4.kss, latest -> c1.kss, old.csv, a.dat (a recording by
+    // another name) and lim.ini.
+    std::vector<std::string> arguments;
     std::string err;
+    std::string standardInput{}; // a file of the folder; empty: none
 };
 
 class DecodeRefusesOutputs : public ::testing::TestWithParam<RefusalCase> {};
@@ -50,9 +54,14 @@ TEST_P(DecodeRefusesOutputs, BeforeAnythingIsReadOrWritten) {
                      Frame(Kind0BodyWithChannel0(static_cast<std::uint16_t>(n))));
     std::filesystem::create_symlink("c1.kss", folder.Path() / "latest");
     folder.Write("old.csv", std::string("time;\r\n"));
+    folder.Write("a.dat", Frame(Kind0BodyWithChannel0(5)));
+    folder.Write("lim.ini", std::string("[kind0]\n3 = 6400 .. 8400\n"));
     const auto before = Contents(folder);
 
-    const ProcessResult run = RunDecoder(GetParam().arguments, {folder.Path().string(), std::nullopt});
+    ProcessSettings settings{folder.Path().string(), std::nullopt};
+    if (!GetParam().standardInput.empty())
+        settings.standardInput = folder / GetParam().standardInput;
+    const ProcessResult run = RunDecoder(GetParam().arguments, settings);
 
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, GetParam().err);
@@ -87,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--csv", "old.csv", "--report", "2", "./old.csv", "c1.kss"},
                     "velkor24-decode: outputs old.csv (--csv) and ./old.csv (--report 2) are the same file; "
                     "nothing was written\n"},
+        // "-" reads standard input, here a file the output names too.
+        RefusalCase{"output_is_standard_input",
+                    {"--json", "a.dat", "-"},
+                    "velkor24-decode: output a.dat (--json) is standard input; nothing was written\n",
+                    "a.dat"},
+        RefusalCase{"output_links_to_standard_input",
+                    {"--listing", "latest", "c2.kss", "-"},
+                    "velkor24-decode: output latest (--listing) is standard input; nothing was written\n",
+                    "c1.kss"},
+        RefusalCase{"output_is_the_limits_file",
+                    {"--json", "./lim.ini", "--limits", "lim.ini", "c1.kss"},
+                    "velkor24-decode: output ./lim.ini (--json) is the limits file lim.ini; nothing was "
+                    "written\n"},
         RefusalCase{"two_outputs_one_new_name",
                     {"--json", "new.txt", "--listing", "new.txt", "c1.kss"},
                     "velkor24-decode: outputs new.txt (--json) and new.txt (--listing) are the same file; "
@@ -210,6 +232,77 @@ TEST(DecodeInterrupted, TerminationWhileWritingLeavesNoTemporaryFile) {
     if (run.exitStatus == 0 || folder.Read("listing.txt") != "earlier listing\r\n")
         GTEST_SKIP() << "the listing was written before the signal arrived";
     EXPECT_EQ(run.signal, SIGTERM) << "ended by the signal itself, exit status " << run.exitStatus;
+}
+
+// A recording whose listing takes a while to write: 40000 frames, listed, never beacons.
+std::string WriteLongListingRecording(const ScratchFolder& folder) {
+    const Bytes frame = Frame(Bytes(400, 0x55));
+    Bytes recording;
+    recording.reserve(frame.size() * 40000);
+    for (int i = 0; i < 40000; ++i)
+        recording.insert(recording.end(), frame.begin(), frame.end());
+    return folder.Write("big.kss", recording);
+}
+
+struct SignalCase {
+    std::string title;
+    int signal;
+};
+
+const std::vector<SignalCase> kEndingSignals = {{"SIGINT", SIGINT},   {"SIGTERM", SIGTERM},
+                                                {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT},
+                                                {"SIGPIPE", SIGPIPE}, {"SIGXFSZ", SIGXFSZ}};
+
+class DecodeEndedBySignal : public ::testing::TestWithParam<SignalCase> {};
+
+// Each signal that ends a process, sent the moment the listing's temporary file appears:
+// the decoder ends by that signal, silently, and leaves nothing beside the recording.
+TEST_P(DecodeEndedBySignal, WhileWritingLeavesNoTemporaryFile) {
+    ScratchFolder folder;
+    WriteLongListingRecording(folder);
+    const FolderWatch watch(folder.Path());
+    bool signalled = false;
+    const ProcessResult run = RunDecoder({"--listing", "listing.txt", "big.kss"},
+                                         {folder.Path().string(), std::nullopt}, [&](int processId) {
+                                             if (watch.WaitForNewFile(60000)) {
+                                                 ::kill(processId, GetParam().signal);
+                                                 signalled = true;
+                                             }
+                                         });
+
+    ASSERT_TRUE(signalled) << "no temporary file appeared: " << run.err;
+    if (run.exitStatus == 0) {
+        EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"big.kss", "listing.txt"}));
+        GTEST_SKIP() << "the listing was written before the signal arrived";
+    }
+    EXPECT_EQ(run.signal, GetParam().signal) << "exit status " << run.exitStatus;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"big.kss"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DecodeEndedBySignal, ::testing::ValuesIn(kEndingSignals),
+                         [](const auto& info) { return info.param.title; });
+
+// The JSON lines go to a reader that leaves after 10 bytes while the listing is still a
+// temporary file: the decoder ends by SIGPIPE as any program in a pipe does, says nothing,
+// and leaves no listing, whole or in part.
+TEST(DecodeClosedOutput, ReaderGoneEndsTheRunQuietlyAndLeavesNoTemporaryFile) {
+    ScratchFolder folder;
+    const Bytes frame = Frame(Kind0BodyWithChannel0(7000));
+    Bytes recording;
+    for (int i = 0; i < 1000; ++i) // a full table: JSON lines far beyond what a pipe holds
+        recording.insert(recording.end(), frame.begin(), frame.end());
+    folder.Write("big.kss", recording);
+
+    const ProcessResult run = RunProcess(
+        "/bin/bash",
+        {"-c", "\"$0\" --json - --listing o.lst big.kss | head -c 10; echo \"${PIPESTATUS[0]}\" >&2",
+         VELKOR_DECODE_PROGRAM},
+        {folder.Path().string(), std::nullopt});
+
+    EXPECT_EQ(run.out.size(), 10u);
+    EXPECT_EQ(run.err, std::to_string(128 + SIGPIPE) + "\n") << "ended by SIGPIPE, nothing said";
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"big.kss"}));
 }
 
 } // namespace

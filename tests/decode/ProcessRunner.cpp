@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -33,6 +34,15 @@ Pipe MakePipe() {
         ::close(fd);
     if (!settings.workingDirectory.empty() && ::chdir(settings.workingDirectory.c_str()) != 0)
         ::_exit(126);
+    if (!settings.standardInput.empty()) {
+        const int in = ::open(settings.standardInput.c_str(), O_RDONLY);
+        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
+            ::_exit(126);
+        ::close(in);
+    }
+    // A test that ends a process by SIGQUIT or SIGXFSZ finds no core file among its outputs.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (settings.fileSizeLimit) {
         const rlimit limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);

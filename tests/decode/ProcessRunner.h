@@ -21,6 +21,8 @@ struct ProcessSettings {
     // A limit on the size of any file the process writes (RLIMIT_FSIZE); a write past it
     // fails with EFBIG, which lets a test make a write fail even when it runs as root.
     std::optional<std::uint64_t> fileSizeLimit;
+    // A file the process reads as its standard input; empty: the test's own.
+    std::string standardInput{}; // {}: a caller that leaves it out gets no missing-initializer warning
 };
 
 // Called with the process id once the process runs, before its output is read.

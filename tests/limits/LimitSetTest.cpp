@@ -122,6 +122,91 @@ TEST(LimitsFile, MalformedLinesAreReportedAndSkipped) {
     EXPECT_TRUE(limits.For(66).alarmOnChange);
 }
 
+struct RejectedLineCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> messages;
+    std::optional<LimitRange> alarm3; // channel 3's alarm range after the file
+};
+
+void PrintTo(const RejectedLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kAlarm3 = "3 = alarm 6400..8400\n";
+const LimitRange kRange3{6400.0, 8400.0};
+
+// Lines that would make a limit mean nothing or quietly undo another line.
+const RejectedLineCase kRejectedLineCases[] = {
+    {"NanLow", "3 = alarm nan..8400\n", {"limits.ini:1: \"nan\" is not a number; line skipped"}, {}},
+    {"NanUpperCase", "3 = alarm NAN..8400\n", {"limits.ini:1: \"NAN\" is not a number; line skipped"}, {}},
+    {"NanNegative", "3 = warn 6400..-nan\n", {"limits.ini:1: \"-nan\" is not a number; line skipped"}, {}},
+    {"NanWithPayload",
+     kAlarm3 + "3 = warn nan(0x7)..\n",
+     {"limits.ini:2: \"nan(0x7)\" is not a number; line skipped"},
+     kRange3},
+    {"NanWithPlus", "3 = alarm +nan..\n", {"limits.ini:1: \"+nan\" is not a number; line skipped"}, {}},
+    {"PlusThenMinus", "3 = alarm +-5..\n", {"limits.ini:1: \"+-5\" is not a number; line skipped"}, {}},
+    {"InfiniteHigh",
+     "3 = alarm 6400..inf\n",
+     {"limits.ini:1: \"inf\" is not a finite number (leave the bound out for no limit on that side); line "
+      "skipped"},
+     {}},
+    {"InfiniteLow",
+     "3 = alarm -Infinity..8400\n",
+     {"limits.ini:1: \"-Infinity\" is not a finite number (leave the bound out for no limit on that side); "
+      "line skipped"},
+     {}},
+    {"EmptyRange",
+     "3 = warn 7000..8300, alarm 8400..6400\n",
+     {"limits.ini:1: the range \"8400..6400\" ends below its start; line skipped"},
+     {}},
+    {"ChannelTwiceByNumberAndCaption",
+     "# power\n" + kAlarm3 + "\n\n0:Battery Volt = warn 7000..8300\n",
+     {"limits.ini:5: channel 3 \"Battery Volt\" is already limited on line 2; line skipped"},
+     kRange3},
+    {"ChannelTwiceTheSecondMalformed",
+     kAlarm3 + "3 = alarm nan..\n",
+     {"limits.ini:2: \"nan\" is not a number; line skipped"},
+     kRange3},
+    {"CaptionOfSeveralChannelsOneTaken",
+     "66 = alarm ..5\n1:Boot Count = alarm on change\n",
+     {"limits.ini:2: channel 66 \"Boot Count\" is already limited on line 1; line skipped"},
+     {}},
+    {"SkippedLineLimitsNothing",
+     "3 = alarm 9..1\n" + kAlarm3,
+     {"limits.ini:1: the range \"9..1\" ends below its start; line skipped"},
+     kRange3},
+    {"NoBeaconMinutesTwice",
+     "NO_BEACON_MINUTES = 15\nNO_BEACON_MINUTES = 20\n",
+     {"limits.ini:2: NO_BEACON_MINUTES is already set on line 1; line skipped"},
+     {}},
+    {"ByteOrderMarkThenGoodLine1",
+     "\xEF\xBB\xBF" + kAlarm3 + "4 = alarm 1..x\n",
+     {"limits.ini:2: \"x\" is not a number; line skipped"},
+     kRange3},
+    {"ByteOrderMarkAloneOnLine1", "\xEF\xBB\xBF\n" + kAlarm3, {}, kRange3},
+};
+
+class RejectedLine : public testing::TestWithParam<RejectedLineCase> {};
+
+TEST_P(RejectedLine, IsToldWithItsLineNumberAndLeavesTheOtherLines) {
+    const RejectedLineCase& c = GetParam();
+    std::vector<LimitProblem> problems;
+    const LimitSet limits = LimitSet::Parse(c.text, "limits.ini", problems);
+    std::vector<std::string> messages;
+    for (const LimitProblem& problem : problems)
+        messages.push_back(problem.message);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(limits.For(3).alarm, c.alarm3);
+    EXPECT_EQ(limits.NoBeaconMinutes(), LimitSet::kDefaultNoBeaconMinutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RejectedLine, testing::ValuesIn(kRejectedLineCases),
+                         [](const testing::TestParamInfo<RejectedLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(LimitsFile, ShippedLimitsReadCleanlyAndCoverPowerTemperaturesAndCounters) {
     std::vector<LimitProblem> problems;
     const LimitSet limits = LimitSet::Parse(LimitSet::DefaultText(), "limits.ini", problems);

@@ -1,15 +1,18 @@
 // Reconnecting: refused connections back off 1, 2, 4 s with the status texts to match, and
-// a server that comes back is connected to again, its wait starting at 1 s once more.
+// a server that comes back is connected to again, its wait starting at 1 s once more; but
+// only a connection that brought a whole frame starts the wait at 1 s again.
 #include "LiveTestSupport.h"
 #include "SynthRecording.h"
 #include "live/LiveSession.h"
 
+#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace velkor::test {
 namespace {
@@ -87,6 +90,75 @@ TEST_F(LiveReconnectTest, ServerThatComesBackIsReconnectedTo) {
     session.Stop();
     EXPECT_EQ(session.StatusText(), "Disconnected");
 }
+
+// A server on 127.0.0.1 that sends each client the same bytes, if any, and closes at once.
+class SendAndCloseServer {
+public:
+    explicit SendAndCloseServer(Bytes bytes)
+        : bytes_(std::move(bytes)) {
+        if (!server_.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* client = server_.nextPendingConnection()) {
+                QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+                if (!bytes_.empty())
+                    Send(*client, bytes_);
+                client->disconnectFromHost();
+            }
+        });
+    }
+    Endpoint Where() const { return {"127.0.0.1", server_.serverPort()}; }
+
+private:
+    Bytes bytes_;
+    QTcpServer server_;
+};
+
+struct ShortConnectionCase {
+    const char* name;
+    Bytes sent; // before the server closes each connection
+    std::vector<int> waits;
+};
+
+void PrintTo(const ShortConnectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Bytes HalfAFrame() {
+    const Bytes frame = Kiss({synth::Kind0Body()});
+    return Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(frame.size() / 2));
+}
+
+const ShortConnectionCase kShortConnectionCases[] = {
+    {"AcceptAndCloseBacksOff", {}, {1, 2, 4}},
+    {"HalfAFrameBacksOff", HalfAFrame(), {1, 2, 4}},
+    {"OneFrameStartsAgainAtOneSecond", Kiss({synth::Kind0Body()}), {1, 1, 1}},
+};
+
+class ShortConnections : public LiveReconnectTest, public testing::WithParamInterface<ShortConnectionCase> {};
+
+TEST_P(ShortConnections, ResetTheWaitOnlyAfterAWholeFrame) {
+    const ShortConnectionCase& c = GetParam();
+    SendAndCloseServer server(c.sent);
+    std::vector<int> waits; // the seconds of each wait, as it begins
+    LiveState last = LiveState::Disconnected;
+    QObject::connect(&session, &LiveSession::statusChanged, [&](LiveState state, const QString&) {
+        if (state == LiveState::WaitingToReconnect && last != LiveState::WaitingToReconnect)
+            waits.push_back(session.Source().SecondsToReconnect());
+        last = state;
+    });
+    session.Start(server.Where());
+    ASSERT_TRUE(WaitUntil([&] { return waits.size() >= c.waits.size(); }, 12000))
+        << "seen: " << ::testing::PrintToString(texts);
+    session.Stop();
+    EXPECT_EQ(waits, c.waits) << ::testing::PrintToString(texts);
+    EXPECT_EQ(session.Source().LastError(), "The remote host closed the connection");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ShortConnections, testing::ValuesIn(kShortConnectionCases),
+                         [](const testing::TestParamInfo<ShortConnectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace velkor::test

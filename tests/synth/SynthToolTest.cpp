@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 namespace velkor::synth {
 namespace {
@@ -23,10 +26,12 @@ struct ToolRun {
     std::string err;
 };
 
-// A file name of the running test's own: CTest runs the tests in parallel.
+// A file name of the running test's own: CTest runs the tests in parallel. A parameterised
+// test's name holds a "/", which a file name must not.
 std::string ScratchPath(const std::string& name) {
-    return ::testing::TempDir() + "synth-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-           "-" + name;
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    return ::testing::TempDir() + "synth-" + test + "-" + name;
 }
 
 // Runs the tool through the shell with arguments, capturing both output streams.
@@ -106,6 +111,84 @@ TEST(SynthTool, AFileThatCannotBeWrittenIsReportedWithExitOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("velkor24-synth: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
+}
+
+struct BadSizeCase {
+    const char* name;
+    const char* size;
+};
+
+void PrintTo(const BadSizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BadSizeCase kBadSizes[] = {
+    {"Negative", "-1"},
+    {"Zero", "0"},
+    {"BelowOneKilobyte", "1023"},
+    {"BelowInBytes", "1023b"},
+    {"Above64Gigabytes", "65gb"},
+    {"JustAbove", "68719476737"},
+    {"Junk", "lots"},
+    {"Fraction", "1.5g"},
+    {"UnknownUnit", "3tb"},
+    {"Overflowing", "99999999999999999999g"},
+};
+
+class SynthBadSize : public testing::TestWithParam<BadSizeCase> {};
+
+TEST_P(SynthBadSize, IsAUsageErrorThatNamesTheOptionAndTheRange) {
+    const BadSizeCase& c = GetParam();
+    const ToolRun run = RunTool(std::string("--size '") + c.size + "' -o -");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              std::string("velkor24-synth: --size: \"") + c.size +
+                  "\" is not a size from 1 KB to 64 GB (bytes, or a whole number with k, m or g: 64k, "
+                  "200mb, 2g); see --help\n");
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SynthBadSize, testing::ValuesIn(kBadSizes),
+                         [](const testing::TestParamInfo<BadSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SynthTool, SizesOnTheBoundsAreTaken) {
+    const ToolRun smallest = RunTool("--kind0 0 --kind1 0 --size 1k -o -");
+    ASSERT_EQ(smallest.exitCode, 0) << smallest.err;
+    EXPECT_NEAR(static_cast<double>(smallest.out.size()), 1024.0, 600.0);
+    const ToolRun bytes = RunTool("--kind0 0 --kind1 0 --size 1024B -o -");
+    EXPECT_EQ(bytes.out, smallest.out);
+}
+
+// A full disk, a missing folder (named to clear the screen): one escaped line, exit 1.
+TEST(SynthTool, AWriteFailureIsOneEscapedLineAndExitOne) {
+    const ToolRun full = RunTool("--size 4m -o /dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "velkor24-synth: cannot write /dev/full: No space left on device\n");
+
+    const ToolRun missing = RunTool("-o \"$(printf '/nonexistent-velkor/\\033[2J\\007.kss')\"");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("/nonexistent-velkor/\\x1b[2J\\x07.kss"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find_first_of("\x1b\x07"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+
+    const ToolRun utf8 = RunTool("-o \"$(printf '/nonexistent-velkor/\\302\\2332J.kss')\"");
+    EXPECT_EQ(utf8.exitCode, 1);
+    EXPECT_NE(utf8.err.find("/nonexistent-velkor/\\xc2\\x9b2J.kss"), std::string::npos) << utf8.err;
+    EXPECT_EQ(utf8.err.find("\xc2\x9b"), std::string::npos) << utf8.err;
+}
+
+// The recording is written as it is made: a 64 MB one takes a few megabytes of memory.
+TEST(SynthTool, MemoryStaysBoundedForALargeSize) {
+    const ToolRun run = RunTool("--size 64mb -o - | wc -c");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NEAR(std::stod(run.out), 64.0 * (1 << 20), 1024.0) << run.out;
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    // ru_maxrss is in kilobytes: the largest of the finished children and theirs. Half the
+    // size leaves room for the sanitizers; holding the recording would take all of it.
+    EXPECT_LT(usage.ru_maxrss, 32L * 1024) << "peak resident set " << usage.ru_maxrss << " KB";
 }
 
 // The committed samples, with the options scripts/make-samples gives the tool. They match

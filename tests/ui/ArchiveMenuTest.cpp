@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velkor;
@@ -165,6 +166,7 @@ private slots:
         QTest::newRow("damaged")             << "damaged"   << "is damaged (an archive without its tables); left as it is";
         QTest::newRow("read-only")           << "read-only" << "cannot be written (Permission denied); left as it is";
         QTest::newRow("busy")                << "busy"      << "is busy: another program is writing to it (waited 5 s); try again later";
+        QTest::newRow("a FIFO")              << "fifo"      << "is a FIFO, not an archive file; left as it is";
         // clang-format on
     }
     void anArchiveThatRefusesSaysWhy() {
@@ -184,6 +186,8 @@ private slots:
                     db.exec("PRAGMA application_id = " + std::to_string(SqliteSchema::kApplicationId));
                 if (kind == "newer")
                     db.exec("PRAGMA user_version = 9");
+            } else if (kind == "fifo") {
+                QVERIFY(::mkfifo(PathBytes(path).c_str(), 0644) == 0);
             } else {
                 SqliteArchive::Open(PathBytes(path), {true});
             }
@@ -203,6 +207,32 @@ private slots:
         QVERIFY2(status.endsWith(path + ": " + why), qPrintable(status));
         QVERIFY2(status.startsWith("nothing archived: ") || status.startsWith("archiving stopped: "),
                  qPrintable(status));
+    }
+
+    // The window's import message counts reception times out of range as the tool does, and
+    // only when there are some.
+    void theImportMessageCountsReceptionTimesOutOfRange_data() {
+        QTest::addColumn<int>("outOfRange");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "pass.kss: 2 new beacons, 1 duplicate, 3 receptions, 4 other frames";
+        QTest::newRow("one")
+            << 1
+            << "pass.kss: 2 new beacons, 1 duplicate, 3 receptions, 4 other frames, 1 reception "
+               "time out of range";
+        QTest::newRow("three") << 3
+                               << "pass.kss: 2 new beacons, 1 duplicate, 3 receptions, 4 other frames, 3 "
+                                  "reception times out of range";
+    }
+    void theImportMessageCountsReceptionTimesOutOfRange() {
+        QFETCH(int, outOfRange);
+        QFETCH(QString, text);
+        ImportReport report;
+        report.path = "/data/pass.kss";
+        report.newBeacons = 2;
+        report.duplicates = 1;
+        report.otherFrames = 4;
+        report.timesOutOfRange = static_cast<std::size_t>(outOfRange);
+        QCOMPARE(ArchiveImportCommand::ReportText({std::nullopt, {report}}, "/data/a.sqlite"), text);
     }
 
     // Cancel while the archive is held by another writer: the import ends without a batch.

@@ -320,6 +320,83 @@ private slots:
         QCOMPARE(drawn.chart.toolTip(), QString("graphical value"));
     }
 
+    // The check box "B" switches the drawing of the records the user zoomed to, both ways,
+    // and a line's value axis then fits those records.
+    void theCheckBoxKeepsTheZoom_data() {
+        QTest::addColumn<bool>("barsFirst");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        // clang-format off
+        //                                  bars first  zoomed from  to
+        QTest::newRow("bars to line")      << true     << 40.0      << 90.0;
+        QTest::newRow("line to bars")      << false    << 40.0      << 90.0;
+        QTest::newRow("at the table's end") << true    << 100.3     << 130.5;
+        QTest::newRow("deepest zoom")      << false    << 7.5       << 12.5;
+        // clang-format on
+    }
+    void theCheckBoxKeepsTheZoom() {
+        QFETCH(bool, barsFirst);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        RecordingFolder folder;
+        TestWindow window(folder.Folder());
+        window.Open({folder.Synth("pass.kss", 130, 20)});
+        QCheckBox* check = window->Check1();
+        if (check->isChecked() != barsFirst)
+            check->click();
+        ChannelChart* chart = window->Chart();
+        chart->xAxis->setRange(lower, upper);
+        const QCPRange zoomed = chart->xAxis->range();
+
+        check->click();
+        QCOMPARE(chart->Type(), barsFirst ? ChannelChart::ChartType::Line2d : ChannelChart::ChartType::Bar2d);
+        QCOMPARE(chart->xAxis->range(), zoomed);
+        check->click();
+        QCOMPARE(chart->xAxis->range(), zoomed);
+        // A new selection still shows the whole table.
+        window->OptionButton(3)->click();
+        QCOMPARE(chart->xAxis->range(), chart->FullRange());
+    }
+
+    // A line's value axis spans the records in view with a little room, on every zoom or
+    // pan; bars keep zero and the whole table's highest value.
+    void theValueAxisFitsTheRecordsInView_data() {
+        QTest::addColumn<bool>("bars");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        QTest::addColumn<double>("lowest");  // the value range the axis must show
+        QTest::addColumn<double>("highest"); // (channel 5 of record r holds r * 1.5 + 5)
+        // clang-format off
+        //                          bars    zoomed from  to       lowest   highest
+        QTest::newRow("line, all")     << false << 0.5    << 1000.5 << 6.5   << 1505.0;
+        QTest::newRow("line, middle")  << false << 99.5   << 150.5  << 155.0 << 230.0;
+        QTest::newRow("line, between") << false << 99.6   << 150.4  << 155.0 << 230.0;
+        QTest::newRow("line, end")     << false << 990.0  << 1000.5 << 1490.0 << 1505.0;
+        QTest::newRow("bars, all")     << true  << 0.5    << 1000.5 << 0.0   << 1505.0;
+        QTest::newRow("bars, middle")  << true  << 99.5   << 150.5  << 0.0   << 1505.0;
+        // clang-format on
+    }
+    void theValueAxisFitsTheRecordsInView() {
+        QFETCH(bool, bars);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        TelemetryStore store;
+        Fill(store.Kind0Records, 1000);
+        DrawnChart drawn;
+        drawn.Draw(store, 5, bars);
+        drawn.chart.xAxis->setRange(lower, upper);
+        const QCPRange values = drawn.chart.yAxis->range();
+        const double room = (highest - lowest) * 0.1;
+        QVERIFY2(values.lower <= lowest && values.lower >= lowest - room,
+                 qPrintable(QString("lower %1").arg(values.lower)));
+        QVERIFY2(values.upper >= highest && values.upper <= highest + room,
+                 qPrintable(QString("upper %1").arg(values.upper)));
+        if (bars)
+            QCOMPARE(values.lower, 0.0);
+    }
+
     void theWindowDrawsChannelFiveAfterALoad() {
         RecordingFolder folder;
         TestWindow window(folder.Folder());

@@ -436,6 +436,36 @@ private slots:
             QCOMPARE(ReadAll(path), content);
     }
 
+    // An export that names the archive on view (or SQLite's files beside it) would destroy it.
+    void exportOverTheArchiveIsRefused_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("suffix"); // after the archive's path
+        QTest::addColumn<QString>("what");
+        // clang-format off
+        QTest::newRow("csv over the archive")   << "csv" << ""     << "CSV export";
+        QTest::newRow("csv over its log")       << "csv" << "-wal" << "CSV export";
+        QTest::newRow("picture over the archive") << "png" << ""   << "picture";
+        // clang-format on
+    }
+
+    void exportOverTheArchiveIsRefused() {
+        QFETCH(QString, format);
+        QFETCH(QString, suffix);
+        QFETCH(QString, what);
+        auto window = Open();
+        window->SetChannels({3});
+        const QByteArray before = ReadAll(archive_);
+        const QString target = archive_ + suffix;
+        const bool hadTarget = QFile::exists(target);
+        const std::optional<QString> failure =
+            format == "csv" ? window->ExportCsv(target) : window->ExportPng(target);
+        const QString kind = suffix.isEmpty() ? "the archive " : "the archive's journal ";
+        QCOMPARE(failure.value_or(QString()),
+                 "output " + target + " (" + what + ") is " + kind + target + "; nothing was written");
+        QCOMPARE(ReadAll(archive_), before);
+        QCOMPARE(QFile::exists(target), hadTarget);
+    }
+
     void mainWindowOpensAndRaisesIt() {
         testing::TestWindow main(folder_.path());
         QTemporaryDir data; // after the test window, which points the data folder at its own

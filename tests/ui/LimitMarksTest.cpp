@@ -6,6 +6,7 @@
 #include "ui/ChartLimitLines.h"
 #include "ui/LimitLook.h"
 #include "ui/RecordView.h"
+#include "ui/SelectionMark.h"
 #include "ui/TelemetryTabs.h"
 #include "ui/WindowLook.h"
 
@@ -120,6 +121,54 @@ private slots:
         QCOMPARE((*window_)->ValueBox(kOutputCurr2 + 1)->palette().color(QPalette::Base),
                  WindowLook::OtherValue());
         QCOMPARE(Tabs()->AlarmMarked(TelemetryTabs::Telemetry0), level == LimitLevel::Alarm);
+    }
+
+    // The selected box keeps a frame on top of any colour, all round the part of it that the
+    // box below leaves in view; pale yellow stays for a selected value within its limits.
+    void theSelectionIsFramedOverAnyColour_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<LimitLevel>("level");
+        // clang-format off
+        QTest::newRow("within")  << 1000 << LimitLevel::Normal;
+        QTest::newRow("amber")   <<   99 << LimitLevel::Warning;
+        QTest::newRow("red")     <<   49 << LimitLevel::Alarm;
+        // clang-format on
+    }
+    void theSelectionIsFramedOverAnyColour() {
+        QFETCH(int, value);
+        QFETCH(LimitLevel, level);
+        OpenWindow("0:Output Curr #2 = warn 100..1500, alarm 50..2000\n");
+        Load(Kind0Frame(static_cast<std::uint16_t>(value)));
+        QLineEdit* box = (*window_)->ValueBox(kOutputCurr2);
+        const QColor background = LimitLook::Background(level, true);
+        if (level == LimitLevel::Normal)
+            QCOMPARE(background, WindowLook::SelectedValue());
+
+        // As the page draws it, with the box below over this one's foot.
+        const QImage drawn = box->parentWidget()->grab(box->geometry()).toImage();
+        const int visible = (*window_)->ValueBox(8)->y() - box->y(); // channel 8 stands below
+        const int middleX = drawn.width() / 2;
+        const int middleY = visible / 2;
+        const std::array<QPoint, 4> outerRing{QPoint(0, middleY), QPoint(drawn.width() - 1, middleY),
+                                              QPoint(middleX, 0), QPoint(middleX, visible - 1)};
+        for (const QPoint& at : outerRing)
+            QCOMPARE(drawn.pixelColor(at), SelectionMark::Outer());
+        QCOMPARE(drawn.pixelColor(2, middleY), SelectionMark::Inner());
+        QCOMPARE(drawn.pixelColor(middleX, visible - 3), SelectionMark::Inner());
+        QCOMPARE(drawn.pixelColor(drawn.width() - 4, 3), background);
+        // One of the rings stands out from the box's colour for every eye.
+        for (const Matrix& vision : {kNormalVision, kProtanopia, kDeuteranopia}) {
+            const double under = SeenLuminance(background, vision);
+            const double best = std::max(ContrastRatio(SeenLuminance(SelectionMark::Outer(), vision), under),
+                                         ContrastRatio(SeenLuminance(SelectionMark::Inner(), vision), under));
+            QVERIFY2(best >= 3.0, qPrintable(QString::number(best)));
+        }
+
+        // Another selection moves the frame: the box keeps its level's colour, unframed.
+        (*window_)->SelectChannel(kOutputCurr2 + 1);
+        const QImage after = box->parentWidget()->grab(box->geometry()).toImage();
+        QVERIFY(after.pixelColor(0, middleY) != SelectionMark::Outer());
+        QCOMPARE(after.pixelColor(after.width() - 4, 3), LimitLook::Background(level, false));
     }
 
     void countersAreMarkedWhenTheyChanged_data() {

@@ -135,6 +135,16 @@ private slots:
         QCOMPARE((*window_)->Limits().limits.Judge(5, 2001).level, LimitLevel::Alarm);
     }
 
+    // The second line for a channel is the one skipped, and its message says where the first is.
+    void aChannelLimitedTwiceKeepsItsFirstLine() {
+        OpenWindow("NO_BEACON_MINUTES = 15\n0:Output Curr #2 = alarm ..2000\n5 = alarm ..100\n");
+        const QString problem = folder_->Path("limits.ini") +
+                                ":3: channel 5 \"Output Curr #2\" is already limited on line 2; line skipped";
+        QCOMPARE((*window_)->StatusLine()->text(), problem);
+        QCOMPARE((*window_)->Limits().limits.Judge(5, 500).level, LimitLevel::Normal);
+        QCOMPARE((*window_)->Limits().limits.Judge(5, 2001).level, LimitLevel::Alarm);
+    }
+
     void theUsersLimitsWin() {
         const QString userFolder = config_.path() + "/velkor24";
         QVERIFY(QDir().mkpath(userFolder));

@@ -3,8 +3,12 @@
 // live reception, the recording, and the connect dialog.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
+#include "ui/DebugListingView.h"
+#include "ui/LiveArchiveFeed.h"
 #include "ui/LiveCommand.h"
 #include "ui/LiveConnectDialog.h"
+#include "ui/StatusLine.h"
+#include "ui/TableFullMessage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +30,8 @@ namespace {
 constexpr int kWaitMs = 5000;
 
 } // namespace
+
+Q_DECLARE_METATYPE(velkor::LiveState)
 
 class LiveWindowTest : public QObject {
     Q_OBJECT
@@ -94,7 +100,7 @@ private slots:
         Send(*client_, Repeat(Kind0Frame(9), 1005));
         QTRY_COMPARE_WITH_TIMEOUT(Counter(), QString("#1000 / 1000"), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT((*window_)->StatusLine()->text(),
-                                  LiveCommand::TableFullText(RecordKind::Kind0), kWaitMs);
+                                  (*window_)->Live().TableFullText(RecordKind::Kind0), kWaitMs);
         // The note holds the line for a while, then the status comes back.
         const int noteMs = static_cast<int>(LiveCommand::kNoteTime.count());
         QTRY_VERIFY_WITH_TIMEOUT((*window_)->StatusLine()->text().contains("1005 beacons"), noteMs + kWaitMs);
@@ -109,6 +115,75 @@ private slots:
         QCOMPARE((*window_)->StatusLine()->text(), QString("Disconnected"));
         QCOMPARE((*window_)->windowTitle(), QString(MainWindow::kCaption));
         QTRY_VERIFY_WITH_TIMEOUT(client_->state() == QAbstractSocket::UnconnectedState, kWaitMs);
+    }
+
+    // Disconnect is offered while there is a connection to end or one on its way: connecting,
+    // connected, or waiting to try again; not before the first one nor after Disconnect.
+    void disconnectIsOfferedOnlyWhileConnectedOrTrying_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<LiveState>("state");
+        QTest::addColumn<bool>("enabled");
+        // clang-format off
+        //                                  step  state                           enabled
+        QTest::newRow("never connected")    << 0 << LiveState::Disconnected       << false;
+        QTest::newRow("connected")          << 1 << LiveState::Connected          << true;
+        QTest::newRow("the modem went away") << 2 << LiveState::WaitingToReconnect << true;
+        QTest::newRow("disconnected")       << 3 << LiveState::Disconnected       << false;
+        QTest::newRow("connected again")    << 4 << LiveState::Connected          << true;
+        // clang-format on
+    }
+    void disconnectIsOfferedOnlyWhileConnectedOrTrying() {
+        QFETCH(int, step);
+        QFETCH(LiveState, state);
+        QFETCH(bool, enabled);
+        if (step >= 1)
+            Connect();
+        if (step == 2) {
+            client_->abort();
+            QTRY_VERIFY_WITH_TIMEOUT((*window_)->Live().Session()->State() == LiveState::WaitingToReconnect,
+                                     kWaitMs);
+        }
+        if (step >= 3)
+            (*window_)->LiveDisconnect()->trigger();
+        if (step == 4)
+            Connect();
+        const LiveCommand& live = (*window_)->Live();
+        QCOMPARE(live.Session() ? live.Session()->State() : LiveState::Disconnected, state);
+        QCOMPARE((*window_)->LiveDisconnect()->isEnabled(), enabled);
+        QVERIFY((*window_)->LiveConnect()->isEnabled());
+    }
+
+    // Connecting empties the debug listing with the tables: what the listing shows then is
+    // the session's own.
+    void connectingEmptiesTheListing() {
+        window_->Open({folder_->Synth("pass.kss", 25, 7)});
+        QVERIFY(ListingLines(*window_->window).size() >= 32); // a line per beacon at least
+        Connect();
+        QCOMPARE(ListingLines(*window_->window).size(), 0);
+        QCOMPARE((*window_)->Listing()->LineCount(), std::size_t{0});
+        QCOMPARE((*window_)->Store().Kind0Records.Count(), 0);
+        Send(*client_, Concat({Kind0Frame(1), Kind0Frame(2)}));
+        QTRY_COMPARE_WITH_TIMEOUT((*window_)->Listing()->LineCount(), std::size_t{2}, kWaitMs);
+        QCOMPARE(ListingLines(*window_->window).size(), 2);
+    }
+
+    // A full table's note fits the line; the tool tip and View > Messages hold all of it, with
+    // the archive that takes every beacon.
+    void aFullTableIsToldShortAndWhole() {
+        Connect();
+        QVERIFY((*window_)->LiveArchive().Writer() != nullptr);
+        Send(*client_, Repeat(Kind0Frame(9), 1001));
+        auto* line = qobject_cast<StatusLine*>((*window_)->StatusLine());
+        const QString shown("kind-0 table full: the archive and History hold everything");
+        QTRY_COMPARE_WITH_TIMEOUT(line->text(), shown, kWaitMs);
+        QCOMPARE((*window_)->Live().TableFullText(RecordKind::Kind0), shown);
+        QVERIFY(!line->Elided());
+        const QString whole("kind-0 table full: the live view keeps the newest 1000 records; the recording "
+                            "keeps everything, and the archive and Archive > History hold every beacon");
+        QCOMPARE(line->toolTip(), whole);
+        QCOMPARE(line->HistoryLines().filter(whole).size(), 1); // once, however often it is shown
+        QCOMPARE(TableFullMessage::OfLive(RecordKind::Kind1, false).Shown(),
+                 QString("kind-1 table full: the view keeps the newest 1000, the recording all"));
     }
 
     void theOpenCommandEndsLiveMode() {

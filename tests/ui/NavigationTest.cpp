@@ -174,6 +174,19 @@ private slots:
         QCOMPARE(MenuTexts((*window_)->findChild<QMenu*>("MnuView")), QStringList({"Messages"}));
     }
 
+    // Ctrl+O is File > Open KISS File: the dialog, then the load.
+    void ctrlOOpensRecordings() {
+        QAction* open = (*window_)->findChild<QAction*>("MenuFileOpen");
+        QCOMPARE(open->text(), QString("Open KISS File"));
+        QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        window_->picker->Confirm({folder_->Write("pass.kss", ThirtyRecords())});
+        (*window_)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_->window.get()));
+        QTest::keyClick(window_->window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(window_->picker->Shown(), 1);
+        QCOMPARE((*window_)->Store().Kind0Records.Count(), 30);
+    }
+
     void doubleClickShowsEveryRecordAgain() {
         window_->Open({folder_->Write("pass.kss", ThirtyRecords())});
         ChannelChart* chart = (*window_)->Chart();

@@ -8,10 +8,13 @@
 #include "ui/FileDialogPicker.h"
 #include "ui/ProgramArguments.h"
 #include "ui/RecordView.h"
+#include "ui/StatusLine.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <SQLiteCpp/Database.h>
 
 #include <cstdio>
 #include <fstream>
@@ -253,13 +257,102 @@ private slots:
         QVERIFY(window->Store().Kind1Records.Count() >= 10);
         QVERIFY(window->Store().Kind1Records.Count() < 20); // the third file never loaded
         QCOMPARE(window->CurrentInputPath(), Std(second));
-        const QString status = window->StatusLine()->text();
+        // The line tells it short; the tool tip and View > Messages whole.
+        QCOMPARE(window->StatusLine()->text(),
+                 QString("kind-0 table full at 1000 records: loading stopped in 2.kss"));
+        const QString status = window->StatusLine()->toolTip();
         QVERIFY2(
             status.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
             qPrintable(status));
         // What was loaded is on view.
         QCOMPARE(window->findChild<QLineEdit*>("Text2")->text(), QString("#1 / 1000"));
         QCOMPARE(window->Chart()->RowCount(), 1000);
+    }
+
+    // A full table's message fits the line; its whole text, in the tool tip and View >
+    // Messages, says where the beacons that did not fit went.
+    void aFullTableSaysWhereTheRestWent_data() {
+        QTest::addColumn<bool>("archiveOnOpen");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("whereTheRestWent");
+        // clang-format off
+        QTest::newRow("no archive") << false
+            << "kind-0 table full at 1000 records: loading stopped in 2.kss"
+            << "; 1 later file not loaded; the beacons after it are only in the recording: open it in parts, "
+               "or add it to the archive (Archive > Add Opened Recordings) and see it all in Archive > History";
+        QTest::newRow("archive on open") << true
+            << "kind-0 table full at 1000 records: the archive and History hold everything"
+            << "; 1 later file not loaded; the view shows the first 1000; archived 3 recordings into "
+               "archive.sqlite: ";
+        // clang-format on
+    }
+    void aFullTableSaysWhereTheRestWent() {
+        QFETCH(bool, archiveOnOpen);
+        QFETCH(QString, shown);
+        QFETCH(QString, whereTheRestWent);
+        RecordingFolder folder;
+        if (archiveOnOpen)
+            folder.WriteText("conf.ini", "ARCHIVE = " + folder.Path("archive.sqlite").toUtf8() +
+                                             "\nARCHIVE_ON_OPEN = yes\n");
+        const QString first = SynthAt(folder, "1.kss", 10, 600, 10);
+        const QString second = SynthAt(folder, "2.kss", 11, 600, 10);
+        const QString third = SynthAt(folder, "3.kss", 12, 5, 10);
+        TestWindow window(folder.Folder());
+        window.Open({third, second, first});
+        auto* line = qobject_cast<StatusLine*>(window->StatusLine());
+        QCOMPARE(line->text(), shown);
+        QVERIFY(!line->Elided());
+        const QString whole = line->toolTip();
+        QVERIFY2(
+            whole.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
+            qPrintable(whole));
+        QVERIFY2(whole.contains(whereTheRestWent), qPrintable(whole));
+        QCOMPARE(whole.endsWith("; the archive and Archive > History hold every beacon of the recordings"),
+                 archiveOnOpen);
+        QVERIFY(line->HistoryLines().last().endsWith("  " + whole));
+    }
+
+    // An archive that takes nothing is never said to hold everything.
+    void aFullTableTellsAnArchiveThatFailed() {
+        RecordingFolder folder;
+        const QString other = folder.Path("other.sqlite");
+        {
+            SQLite::Database database(PathBytes(other), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            database.exec("CREATE TABLE notes (text TEXT)");
+        }
+        folder.WriteText("conf.ini", "ARCHIVE = " + other.toUtf8() + "\nARCHIVE_ON_OPEN = yes\n");
+        const QString first = SynthAt(folder, "1.kss", 10, 600, 10);
+        const QString second = SynthAt(folder, "2.kss", 11, 600, 10);
+        TestWindow window(folder.Folder());
+        window.Open({second, first});
+        const QString text = window->StatusLine()->text();
+        QVERIFY2(
+            text.startsWith(second + ": the kind-0 table is full (1000 records); loading stopped at byte "),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains("; nothing archived: " + other + ": is an SQLite database of some other program"),
+            qPrintable(text));
+        QVERIFY(!text.contains("hold everything"));
+        QVERIFY(!text.contains("hold every beacon"));
+        QCOMPARE(window->StatusLine()->toolTip(), text);
+    }
+
+    // A picture renamed to .kss is told as what it is.
+    void aPictureIsToldAsOne() {
+        RecordingFolder folder;
+        QImage picture(300, 200, QImage::Format_RGB32);
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                picture.setPixel(x, y, noise >> 8);
+            }
+        }
+        QVERIFY(picture.save(folder.Path("photo.png"), "PNG"));
+        QVERIFY(QFile::rename(folder.Path("photo.png"), folder.Path("photo.kss")));
+        TestWindow window(folder.Folder());
+        window.Open({folder.Path("photo.kss")});
+        QCOMPARE(window->StatusLine()->text(), QString("photo.kss is a PNG picture, not a KISS recording"));
     }
 
     void overLongFramesAreSkippedAndTold() {

@@ -1,11 +1,12 @@
 // Renders the main window offscreen with recordings loaded, page by page, into PNG files:
 //   render_window OUTDIR [RECORDING...]
 // Without recordings it generates a realistic pair of passes. Then the debug page with a
-// selection and with the find box, and the progress dialog of a long load with the window
-// after its Cancel.
+// selection and with the find box, the limit marks with the selection's frame over an amber
+// and a red box, and the progress dialog of a long load with the window after its Cancel.
 #include "UiTestSupport.h"
 #include "ui/ChannelChart.h"
 #include "ui/DebugListingView.h"
+#include "ui/LimitLook.h"
 #include "ui/OpenCommand.h"
 
 #include <QApplication>
@@ -72,6 +73,22 @@ void SaveSimulated(QWidget& widget, bool protanopia, const QString& path) {
     QTextStream(stdout) << path << "\n";
 }
 
+// The selected channel's frame over a box of the given colour: the first such box of the
+// first page selected, enlarged with its neighbours.
+void SaveSelected(velkor::ui::testing::TestWindow& window, const QColor& colour, const QString& path) {
+    for (int channel = 0; channel < velkor::kChannelCount; ++channel) {
+        QLineEdit* box = window->ValueBox(channel);
+        if (!box->isVisible() || box->palette().color(QPalette::Base) != colour)
+            continue;
+        window->SelectChannel(channel);
+        QApplication::processEvents();
+        const QPoint at = box->mapTo(window.window.get(), QPoint(0, 0));
+        SaveZoom(*window.window, QRect(at.x() - 140, at.y() - 20, 240, 60), path);
+        return;
+    }
+    QTextStream(stdout) << "no box of that colour for " << path << "\n";
+}
+
 // A window whose limits put values of the first recording in warning and in alarm: the
 // marked boxes, the tab marks, the chart's limit lines and a tool tip's text.
 void SaveLimits(const QDir& out, const QStringList& recordings) {
@@ -93,6 +110,11 @@ void SaveLimits(const QDir& out, const QStringList& recordings) {
     SaveZoom(*window.window, QRect(0, 20, 360, 140), out.filePath("zoom-limits.png"));
     SaveSimulated(*window.window, true, out.filePath("limits-protanopia.png"));
     SaveSimulated(*window.window, false, out.filePath("limits-deuteranopia.png"));
+    SaveSelected(window, velkor::ui::LimitLook::Amber(), out.filePath("selected-amber.png"));
+    SaveSelected(window, velkor::ui::LimitLook::AlarmRed(), out.filePath("selected-red.png"));
+    window->SelectChannel(0);
+    QApplication::processEvents();
+    SaveZoom(*window.window, QRect(0, 20, 360, 140), out.filePath("selected-within.png"));
     window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
     window->SelectChannel(41);
     QApplication::processEvents();

@@ -209,9 +209,11 @@ private slots:
         QCOMPARE(settings[1], window.WriteTLMFile());
         QCOMPARE(settings[1]->text(), QString("Write TLM File"));
         QCOMPARE(settings[1]->objectName(), QString("WriteTLMFile"));
-        // Only Go to record has a shortcut, Ctrl+G.
+        // Only Open KISS File (Ctrl+O) and Go to record (Ctrl+G) have a shortcut.
         for (QAction* action : file + settings + QList<QAction*>{bar[2]})
-            QVERIFY2(action->shortcut().isEmpty() || action == file[1], qPrintable(action->text()));
+            QVERIFY2(action->shortcut().isEmpty() || action == file[0] || action == file[1],
+                     qPrintable(action->text()));
+        QCOMPARE(file[0]->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(file[1]->shortcut(), QKeySequence("Ctrl+G"));
     }
 

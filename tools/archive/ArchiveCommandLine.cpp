@@ -3,6 +3,7 @@
 #include "ArchiveExitStatus.h"
 #include "ChannelList.h"
 #include "TimeArgument.h"
+#include "model/TerminalText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -36,7 +37,7 @@ std::string UsageFailure(const CLI::App*, const CLI::Error& error) {
     std::string what = error.what();
     while (!what.empty() && (what.back() == '\n' || what.back() == '.'))
         what.pop_back();
-    return std::string(kProgramName) + ": " + what + "; see --help\n";
+    return MessageLine(kProgramName, what + "; see --help");
 }
 
 struct RawExport {
@@ -154,7 +155,7 @@ ParsedArchiveCommandLine ParseArchiveCommandLine(int argc, const char* const* ar
         command.verb = ArchiveCommand::Verb::Export;
         if (const std::string problem = ToExportRequest(rawExport, *exporter, command.exportRequest);
             !problem.empty()) {
-            err << kProgramName << ": " << problem << "; see --help\n";
+            err << MessageLine(kProgramName, problem + "; see --help");
             return {std::nullopt, kExitUsage};
         }
     }

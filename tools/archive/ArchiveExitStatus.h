@@ -6,6 +6,7 @@ namespace velkor::archive_cli {
 inline constexpr int kExitSuccess = 0; // everything done
 inline constexpr int kExitFailure =
     1; // a recording unreadable, the archive busy, damaged or not one, an output not written
-inline constexpr int kExitUsage = 2; // the command line was wrong; nothing was done
+// The command line was wrong, or an output names the archive; nothing was done.
+inline constexpr int kExitUsage = 2;
 
 } // namespace velkor::archive_cli

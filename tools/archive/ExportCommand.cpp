@@ -1,9 +1,10 @@
 #include "ExportCommand.h"
 
 #include "ChannelList.h"
-#include "ExportFile.h"
 #include "ExportRows.h"
+#include "OutputSink.h"
 #include "archive/ArchiveCsv.h"
+#include "export/OutputFile.h"
 #include "model/DateTimeText.h"
 
 #include <filesystem>
@@ -62,16 +63,16 @@ private:
     }
 
     std::optional<std::string> OpenFile(const std::string& target) {
-        file_ = std::make_unique<ExportFile>();
+        file_ = std::make_unique<OutputFile>();
         ++files_;
-        if (auto failure = file_->Open(target))
+        if (auto failure = cli::OpenOutput(*file_, target))
             return failure;
         return file_->Write(header_);
     }
 
     const ExportRequest& request_;
     std::string header_;
-    std::unique_ptr<ExportFile> file_;
+    std::unique_ptr<OutputFile> file_;
     std::int64_t day_ = 0;
     std::size_t files_ = 0;
 };

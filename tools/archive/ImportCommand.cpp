@@ -3,6 +3,7 @@
 #include "ArchiveExitStatus.h"
 #include "LoadMessages.h"
 #include "archive/RecordingImporter.h"
+#include "model/TerminalText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,8 @@ namespace velkor::archive_cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kProgramName = "velkor24-archive";
 
 std::string Megabytes(std::uint64_t bytes) {
     char text[32];
@@ -32,8 +35,8 @@ public:
         if (now < next_ || done >= total)
             return;
         next_ = now + std::chrono::seconds(1);
-        err_ << "velkor24-archive: " << path_ << ": " << Megabytes(done) << " of " << Megabytes(total)
-             << " MB" << std::endl;
+        err_ << MessageLine(kProgramName, path_ + ": " + Megabytes(done) + " of " + Megabytes(total) + " MB")
+             << std::flush;
     }
 
 private:
@@ -43,17 +46,24 @@ private:
 };
 
 struct Tally {
-    std::size_t newBeacons = 0, duplicates = 0, otherFrames = 0;
+    std::size_t newBeacons = 0, duplicates = 0, otherFrames = 0, timesOutOfRange = 0;
 
     void Add(const ImportReport& report) {
         newBeacons += report.newBeacons;
         duplicates += report.duplicates;
         otherFrames += report.otherFrames;
+        timesOutOfRange += report.timesOutOfRange;
     }
+    // Reception times out of range are told only when there are some: a sign of a station's
+    // clock to look at.
     std::string Text() const {
-        return cli::CountOf(newBeacons, "new beacon") + ", " + cli::CountOf(duplicates, "duplicate") + ", " +
-               cli::CountOf(newBeacons + duplicates, "reception") + ", " +
-               cli::CountOf(otherFrames, "other frame");
+        std::string text = cli::CountOf(newBeacons, "new beacon") + ", " +
+                           cli::CountOf(duplicates, "duplicate") + ", " +
+                           cli::CountOf(newBeacons + duplicates, "reception") + ", " +
+                           cli::CountOf(otherFrames, "other frame");
+        if (timesOutOfRange > 0)
+            text += ", " + cli::CountOf(timesOutOfRange, "reception time") + " out of range";
+        return text;
     }
 };
 
@@ -84,15 +94,15 @@ int RunImport(TelemetryArchive& archive, const std::vector<std::string>& recordi
         };
         const ArchiveResult<ImportReport> report = RecordingImporter(archive, options).Import(path);
         if (!report) {
-            err << "velkor24-archive: " << report.Error().Message() << std::endl;
+            err << MessageLine(kProgramName, report.Error().Message()) << std::flush;
             return kExitFailure;
         }
         if (report->unreadable) {
-            err << "velkor24-archive: " << *report->unreadable << std::endl;
+            err << MessageLine(kProgramName, *report->unreadable) << std::flush;
             status = kExitFailure;
             continue;
         }
-        out << ReportLine(*report) << std::endl;
+        out << EscapeControlCharacters(ReportLine(*report)) << std::endl;
         total.Add(*report);
     }
     if (recordings.size() > 1)

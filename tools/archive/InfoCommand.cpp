@@ -3,6 +3,7 @@
 #include "ArchiveExitStatus.h"
 #include "LoadMessages.h"
 #include "model/DateTimeText.h"
+#include "model/TerminalText.h"
 
 namespace velkor::archive_cli {
 namespace {
@@ -21,10 +22,10 @@ std::string KindLine(int kind, const ArchiveInfo::KindSummary& summary) {
 int RunInfo(TelemetryArchive& archive, std::ostream& out, std::ostream& err) {
     const ArchiveResult<ArchiveInfo> info = archive.Info();
     if (!info) {
-        err << "velkor24-archive: " << info.Error().Message() << std::endl;
+        err << MessageLine("velkor24-archive", info.Error().Message()) << std::flush;
         return kExitFailure;
     }
-    out << "archive: " << info->location << "\n"
+    out << "archive: " << EscapeControlCharacters(info->location) << "\n"
         << "schema version: " << info->schemaVersion << "\n"
         << "file size: " << info->fileBytes << " bytes\n"
         << KindLine(0, info->kinds[0]) << "\n"

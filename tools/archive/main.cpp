@@ -4,10 +4,13 @@
 #include "ArchiveCommandLine.h"
 #include "ArchiveExitStatus.h"
 #include "ExportCommand.h"
+#include "ExportRefusal.h"
 #include "ImportCommand.h"
 #include "InfoCommand.h"
 #include "archive/ArchivePath.h"
 #include "archive/SqliteArchive.h"
+#include "export/OutputFile.h"
+#include "model/TerminalText.h"
 
 #include <iostream>
 
@@ -17,7 +20,7 @@ using namespace velkor;
 using namespace velkor::archive_cli;
 
 int Fail(const std::string& message) {
-    std::cerr << "velkor24-archive: " << message << std::endl;
+    std::cerr << MessageLine("velkor24-archive", message) << std::flush;
     return kExitFailure;
 }
 
@@ -42,6 +45,8 @@ int Run(const ArchiveCommand& command, const std::string& archivePath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted export leaves no temporary file behind.
+    velkor::InstallTemporaryOutputCleanup();
     const ParsedArchiveCommandLine parsed = ParseArchiveCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.command)
         return parsed.exitStatus;
@@ -50,5 +55,9 @@ int main(int argc, char** argv) {
                                           : DefaultArchivePath();
     if (!path)
         return Fail(path.Error().Message());
+    if (const auto refusal = RefuseUnsafeExportOutputs(*parsed.command, *path)) {
+        Fail(*refusal);
+        return kExitUsage;
+    }
     return Run(*parsed.command, *path);
 }

@@ -159,7 +159,7 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         ->check(SeparatorValidator());
     app.add_flag("--check", raw.check,
                  "Print one line per value outside its limits (record, time, channel, value, limit); "
-                 "exit 1 when any is an alarm");
+                 "exit 1 when any is an alarm, 2 when the --limits file cannot be read");
     app.add_option("--limits", raw.limits,
                    "Read the channel limits from FILE instead of ~/.config/velkor24/limits.ini or "
                    "limits.ini beside the program")
@@ -177,8 +177,9 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         "or FIFO is written in place. Without --csv, --json, --listing, --report or --check a "
         "summary of the recordings is printed.\nExit status: 0 all loaded, 1 a recording could not be read "
         "(none: nothing is written), a table filled up, an output could not be written or --check "
-        "found an alarm, 2 usage error or an output that names a recording (nothing is read or "
-        "written).";
+        "found an alarm, 2 usage error, an output that names a file the run reads (a recording, "
+        "standard input, the limits file, the archive, a day recording) or another output, or a "
+        "--limits file that cannot be read (nothing is read or written).";
 #ifdef VELKOR_DECODE_LISTEN
     footer += "\n--listen receives until Ctrl-C or SIGTERM, reconnecting after 1 s, doubling to 30 s, "
               "for ever. Each record is one JSON line as soon as it is decoded, on standard output "

@@ -13,21 +13,6 @@ constexpr double kLargestExactInteger = 9007199254740992.0;
 
 } // namespace
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string utf8;
-    utf8.reserve(latin1.size() * 2);
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8.push_back(c);
-        } else {
-            utf8.push_back(static_cast<char>(0xC0 | byte >> 6));
-            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return utf8;
-}
-
 nlohmann::ordered_json JsonNumber(double value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kLargestExactInteger)
         return static_cast<std::int64_t>(value);

@@ -2,6 +2,7 @@
 
 #include "limits/LimitSet.h"
 #include "model/TelemetryStore.h"
+#include "model/TerminalText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,7 @@ namespace velkor::cli {
 
 // Recordings carry single-byte text (a reception time may hold any byte); JSON wants UTF-8.
 // Every byte is taken as the Latin-1 character of the same number.
-std::string Latin1ToUtf8(std::string_view latin1);
+using velkor::Latin1ToUtf8;
 
 // A channel value as JSON: an integral value as an integer (4000000000, not 4e+09), any
 // other as the shortest double that reads back the same (-1.5).

@@ -31,6 +31,15 @@ std::string CheckLine(RecordKind kind, int number, const TelemetryRecord& record
            std::to_string(found.channel) + ") = " + value + ", " + found.verdict.limit + "\n";
 }
 
+std::vector<std::string> RunLimitsFiles(const DecodeOptions& options) {
+    if (options.limitsFile)
+        return {*options.limitsFile};
+    std::vector<std::string> files{(std::filesystem::path(ProgramFolder()) / "limits.ini").string()};
+    if (std::string user = UserLimitsPath(); !user.empty())
+        files.push_back(std::move(user));
+    return files;
+}
+
 std::optional<LoadedLimits> LoadRunLimits(const DecodeOptions& options, std::string& failure) {
     if (!options.limitsFile)
         return LoadLimits(ProgramFolder());

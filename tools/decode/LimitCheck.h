@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkor::cli {
 
@@ -14,6 +15,10 @@ namespace velkor::cli {
 // program, else the built-in ones. nullopt, with the reason in failure, when --limits names a
 // file that cannot be read.
 std::optional<LoadedLimits> LoadRunLimits(const DecodeOptions& options, std::string& failure);
+
+// The files LoadRunLimits may read: --limits FILE, else the user's copy and limits.ini
+// beside the program (whether they exist or not).
+std::vector<std::string> RunLimitsFiles(const DecodeOptions& options);
 
 // The line of one out-of-limit value of record number (of its kind) number.
 std::string CheckLine(RecordKind kind, int number, const TelemetryRecord& record,

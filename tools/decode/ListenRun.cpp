@@ -42,7 +42,10 @@ void WriteStopByte(int) {
 // SIGINT, SIGTERM and SIGHUP (each unless ignored, as under nohup) end the run through the
 // event loop: the handler writes a byte to a socket pair whose other end a notifier watches.
 // These handlers replace InstallTemporaryOutputCleanup's: a live run writes in place, so it
-// has no temporary files to remove.
+// has no temporary files to remove. SIGQUIT and SIGXFSZ keep that handler (they end the
+// run at once, and there is nothing to remove either); SIGPIPE is ignored, so that a reader
+// gone away ends the run through its outputs (GrowingOutput) with the archive and the
+// recording closed as on Ctrl-C.
 class StopSignals {
 public:
     StopSignals() = default;
@@ -72,6 +75,7 @@ public:
             if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
                 ::sigaction(signal, &action, nullptr);
         }
+        std::signal(SIGPIPE, SIG_IGN);
         return std::nullopt;
     }
 
@@ -82,9 +86,11 @@ private:
 
 // An output that grows while the run lasts: standard output for "-", else a file appended to
 // (OutputFile::OpenAppending), flushed line by line. Its first failure is told on standard
-// error at once; it writes nothing more after it.
+// error at once; it writes nothing more after it. A reader that went away (EPIPE, as when
+// the output is piped into head) is no error to tell: it ends the run, through gone.
 class GrowingOutput {
 public:
+    void WhenGone(std::function<void()> gone) { gone_ = std::move(gone); }
     std::optional<std::string> Open(const std::string& target) {
         return target == kStandardOutput ? file_.OpenStandardOutput() : file_.OpenAppending(target);
     }
@@ -107,11 +113,15 @@ private:
         if (!failure)
             return;
         failed_ = true;
-        std::cerr << MessageLine(*failure);
+        if (file_.FailureError() != EPIPE)
+            std::cerr << MessageLine(*failure);
+        else if (gone_)
+            gone_();
     }
 
     OutputFile file_;
     bool failed_ = false;
+    std::function<void()> gone_;
 };
 
 // The dispatcher lists every frame but a timestamp before it decodes it, so when a frame is
@@ -143,7 +153,8 @@ class LiveRun {
 public:
     LiveRun(const DecodeOptions& options, const LimitSet& limits);
 
-    std::optional<std::string> OpenOutputs();
+    // Opens the outputs; end is called when the reader of one of them went away.
+    std::optional<std::string> OpenOutputs(const std::function<void()>& end);
     void Start(const Endpoint& endpoint);
     void Stop() { session_.Stop(); }
     // Flushes and closes the outputs, prints the summary; returns the exit status.
@@ -185,7 +196,13 @@ LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
         session_.SetRecordingFolder(*options_.recordFolder);
 }
 
-std::optional<std::string> LiveRun::OpenOutputs() {
+std::optional<std::string> LiveRun::OpenOutputs(const std::function<void()>& end) {
+    // Later, from the event loop: the write that found the reader gone may be deep inside the session.
+    const auto endLater = [end] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), end, Qt::QueuedConnection);
+    };
+    json_.WhenGone(endLater);
+    listing_.WhenGone(endLater);
     if (auto failure = json_.Open(*options_.jsonTarget))
         return failure;
     if (options_.listingTarget)
@@ -326,15 +343,16 @@ int RunListen(int& argc, char** argv, const DecodeOptions& options, const LimitS
     }
     QCoreApplication app(argc, argv);
     LiveRun run(options, limits);
-    if (auto failure = run.OpenOutputs()) {
+    const auto end = [&run] {
+        run.Stop();
+        QCoreApplication::quit();
+    };
+    if (auto failure = run.OpenOutputs(end)) {
         std::cerr << MessageLine(*failure);
         return kExitFailure;
     }
     StopSignals stopSignals;
-    if (auto failure = stopSignals.Install([&run] {
-            run.Stop();
-            QCoreApplication::quit();
-        })) {
+    if (auto failure = stopSignals.Install(end)) {
         std::cerr << MessageLine(*failure);
         return kExitFailure;
     }

@@ -1,5 +1,7 @@
 #include "LoadMessages.h"
 
+#include "intake/RecordingVerdict.h"
+
 #include <algorithm>
 
 namespace velkor::cli {
@@ -20,6 +22,13 @@ std::string CountOf(std::size_t count, const std::string& noun) {
 std::vector<std::string> LoadProblemMessages(const RecordingBatch& batch) {
     std::vector<std::string> messages;
     for (const LoadResult& result : batch.Results()) {
+        // A picture or an archive given by mistake is told as what it is, instead of by the
+        // over-long frames it cuts into.
+        if (const RecordingVerdict verdict = RecordingVerdict::Judge(result, result.path);
+            verdict.kind != RecordingVerdict::Kind::Recording) {
+            messages.push_back(verdict.message);
+            continue;
+        }
         for (const LoadIssue& issue : result.issues)
             messages.push_back(issue.message);
         // The result lists only the first few over-long frames; the count covers them all.

@@ -11,7 +11,8 @@ namespace velkor::cli {
 std::string CountOf(std::size_t count, const std::string& noun);
 
 // One line per thing that went wrong in the load, each naming its file: unreadable files,
-// skipped over-long frames, a full table, and the files that a full table kept from loading.
+// files that are no KISS recording (a picture, an archive, an empty file), skipped over-long
+// frames, a full table, and the files that a full table kept from loading.
 std::vector<std::string> LoadProblemMessages(const RecordingBatch& batch);
 
 } // namespace velkor::cli

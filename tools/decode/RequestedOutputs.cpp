@@ -1,6 +1,10 @@
 #include "RequestedOutputs.h"
 
 #include "JsonLines.h"
+#include "LimitCheck.h"
+#ifdef VELKOR_DECODE_LISTEN
+#include "ListenInputs.h"
+#endif
 #include "OutputSink.h"
 #include "export/CsvTable.h"
 #include "export/TlmReport.h"
@@ -27,6 +31,22 @@ bool NamedLikeRecording(std::string_view target) {
     return ending == kExtension;
 }
 
+// Every file the run reads or, when it listens, stores into.
+std::vector<NamedInput> RunInputs(const DecodeOptions& options) {
+    std::vector<NamedInput> inputs;
+    for (const std::string& recording : options.recordings)
+        inputs.push_back({recording, recording == kStandardOutput ? std::string("standard input")
+                                                                  : "the recording " + recording});
+    if (options.NeedsLimits())
+        for (const std::string& file : RunLimitsFiles(options))
+            inputs.push_back({file, "the limits file " + file});
+#ifdef VELKOR_DECODE_LISTEN
+    for (NamedInput& input : ListenInputs(options))
+        inputs.push_back(std::move(input));
+#endif
+    return inputs;
+}
+
 } // namespace
 
 std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options) {
@@ -43,8 +63,12 @@ std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options) {
 }
 
 std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options) {
+#ifdef VELKOR_DECODE_LISTEN
+    if (auto refusal = RefuseRecordFolder(options))
+        return refusal;
+#endif
     const std::vector<NamedOutput> outputs = RequestedOutputList(options);
-    if (auto clash = FindOutputClash(options.recordings, outputs))
+    if (auto clash = FindOutputClash(RunInputs(options), outputs))
         return clash;
     for (const NamedOutput& output : outputs)
         if (NamedLikeRecording(output.target))

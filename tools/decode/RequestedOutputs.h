@@ -18,10 +18,12 @@ namespace velkor::cli {
 // asked for it ("--csv", "--report 3").
 std::vector<NamedOutput> RequestedOutputList(const DecodeOptions& options);
 
-// Why no output may be written at all, or nullopt: an output that is one of the
-// recordings (also through a link or another spelling), two outputs that would replace
-// one another, or an output named like a recording (*.kss), as when FILE was left out and
-// the parser took a recording for it.
+// Why no output may be written at all, or nullopt: an output that is a file the run reads
+// or stores into (also through a link or another spelling): a recording, standard input
+// when that is a file, the limits file, and with --listen the archive with its journals and
+// the day recordings; two outputs that would replace one another; an output named like a
+// recording (*.kss), as when FILE was left out and the parser took a recording for it; or
+// a --record that names something other than a folder.
 std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options);
 
 // Opens the --listing output before the load, so that its lines are written as the frames

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
     std::optional<velkor::LimitSet> limits;
     if (!LoadLimitsOfRun(options, limits))
-        return kExitFailure;
+        return kExitNoLimits;
 #ifdef VELKOR_DECODE_LISTEN
     if (options.listen)
         return RunListen(argc, argv, options, *limits);

@@ -3,6 +3,7 @@
 #include "OtherStations.h"
 #include "SynthRecording.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velkor::synth {
@@ -13,8 +14,9 @@ class FillerStream {
 public:
     FillerStream(std::uint64_t seed, std::int64_t start, std::int64_t end, std::uint64_t budget);
 
-    // Writes the frames heard up to time t (all that are left when t is the end).
-    void WriteUntil(Bytes& out, std::int64_t t);
+    // Writes the frames heard up to time t (all that are left when t is the end), or fewer:
+    // it stops once out holds upTo bytes or more. True when every frame up to t is written.
+    bool WriteUntil(Bytes& out, std::int64_t t, std::size_t upTo);
 
 private:
     OtherStations stations_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ struct SynthOptions {
 // temperatures, clocks near the reception time, counters that only grow, and a restart now and then (at least
 // one when there are two passes or more).
 Bytes MakeRecording(const SynthOptions& options);
+
+// Takes the next bytes of a recording; false stops the writing (the sink keeps why).
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+// The same recording handed to sink as it is made, a block of about a megabyte at a time:
+// memory stays within a few blocks however large fillerBytes is. False when the sink
+// stopped it.
+bool WriteRecording(const SynthOptions& options, const ByteSink& sink);
 
 // Building blocks, for tests and tools.
 // One KISS frame: FEND, the body escaped (C0 -> DB DC, DB -> DB DD), FEND.

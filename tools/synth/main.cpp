@@ -1,14 +1,16 @@
 // velkor24-synth: writes a generated Velkor24 recording, for trying the decoder without a
 // ground station and for repeatable test and benchmark inputs.
+#include "SizeArgument.h"
 #include "SynthRecording.h"
 #include "SynthTime.h"
-#include "export/AtomicFileWriter.h"
 #include "export/OutputFile.h"
+#include "model/TerminalText.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,20 +26,40 @@ CLI::Validator UtcTimeValidator() {
         "\"YYYY-MM-DD HH:MM:SS\"", "UTC time");
 }
 
-// Returns an error message, or the empty text when the bytes were written.
-std::string WriteOutput(const std::string& path, const velkor::synth::Bytes& bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (path == "-") {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-            return "standard output: write failed";
-        return {};
-    }
-    return velkor::WriteFileAtomically(path, text).value_or(std::string{});
+constexpr std::string_view kProgramName = "velkor24-synth";
+
+CLI::Validator SizeValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::optional<std::uint64_t> bytes = velkor::synth::ParseSize(text);
+            if (bytes && *bytes >= velkor::synth::kSmallestSize && *bytes <= velkor::synth::kLargestSize) {
+                text = std::to_string(*bytes);
+                return {};
+            }
+            return "\"" + text +
+                   "\" is not a size from 1 KB to 64 GB (bytes, or a whole number with k, m or g: 64k, "
+                   "200mb, 2g)";
+        },
+        "SIZE", "size");
+}
+
+// Writes the recording to path ("-": standard output) as it is made. Returns an error
+// message, or nullopt when every byte was written.
+std::optional<std::string> WriteOutput(const std::string& path, const velkor::synth::SynthOptions& options) {
+    velkor::OutputFile output;
+    std::optional<std::string> failure = path == "-" ? output.OpenStandardOutput() : output.Open(path);
+    if (failure)
+        return failure;
+    velkor::synth::WriteRecording(options, [&](std::span<const std::uint8_t> block) {
+        failure = output.Write(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+        return !failure;
+    });
+    return failure ? failure : output.Commit();
 }
 
 // A usage error is one line: what was wrong, and where to read more.
 std::string UsageLine(const CLI::App*, const CLI::Error& error) {
-    return std::string("velkor24-synth: ") + error.what() + "; see --help\n";
+    return velkor::MessageLine(kProgramName, std::string(error.what()) + "; see --help");
 }
 
 } // namespace
@@ -73,8 +95,10 @@ int main(int argc, char** argv) {
     app.add_flag("--noise", options.noise,
                  "Add junk frames, FEND runs, stray FESC bytes and an unclosed tail");
     app.add_option("--size", options.fillerBytes,
-                   "Add other stations' frames until the file holds about this many bytes")
-        ->transform(CLI::AsSizeValue(false));
+                   "Add other stations' frames until the file holds about this many bytes (1 KB to 64 GB; "
+                   "k, m, g: 1024, 1024^2, 1024^3)")
+        ->type_name("SIZE")
+        ->transform(SizeValidator());
     app.add_option("-o,--output", output, "File to write, or - for standard output")->required();
 
     try {
@@ -84,9 +108,13 @@ int main(int argc, char** argv) {
     }
     options.startUnixTime = *velkor::synth::ParseUtcText(start);
 
-    const std::string problem = WriteOutput(output, velkor::synth::MakeRecording(options));
-    if (!problem.empty()) {
-        std::cerr << "velkor24-synth: " << problem << '\n';
+    try {
+        if (const std::optional<std::string> problem = WriteOutput(output, options)) {
+            std::cerr << velkor::MessageLine(kProgramName, *problem);
+            return 1;
+        }
+    } catch (const std::exception& error) { // memory ran out: a message, not an abort
+        std::cerr << velkor::MessageLine(kProgramName, output + ": not written: " + error.what());
         return 1;
     }
     return 0;

@@ -1,0 +1,51 @@
+// Two programs importing the same recording into one archive at the same moment: both end
+// well, and the archive holds every beacon and every reception once.
+#include "ArchiveTestSupport.h"
+#include "ProcessDeadline.h"
+
+#include <thread>
+#include <vector>
+
+namespace velkor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// More beacons than one batch holds, so the two imports' batches meet part-way.
+constexpr int kBeacons = 60000;
+
+std::string ManyBeacons(const ScratchFolder& folder) {
+    Bytes recording;
+    for (int i = 0; i < kBeacons; ++i) {
+        const Bytes frame = Frame(Kind0BodyWithChannel0(static_cast<std::uint16_t>(i)));
+        recording.insert(recording.end(), frame.begin(), frame.end());
+    }
+    return folder.Write("many.kss", recording);
+}
+
+TEST(ConcurrentImport, SameRecordingTwiceAtOnceStoresEachBeaconOnce) {
+    ScratchFolder folder;
+    const std::string recording = ManyBeacons(folder);
+    for (int round = 0; round < 3; ++round) {
+        const std::string archive = folder / ("archive" + std::to_string(round) + ".sqlite");
+        const std::vector<std::string> arguments{"--archive", archive, "import", recording};
+        ProcessResult first;
+        std::thread other([&] { first = RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, arguments); });
+        const ProcessResult second = RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, arguments);
+        other.join();
+        const ProcessResult* const runs[] = {&first, &second};
+        for (const ProcessResult* run : runs) {
+            EXPECT_EQ(run->exitStatus, 0) << "round " << round << ": " << run->err;
+            EXPECT_EQ(run->err.find("constraint"), std::string::npos) << run->err;
+        }
+        auto opened = SqliteArchive::Open(archive, {false});
+        ASSERT_TRUE(opened) << opened.Error().Message();
+        const ArchiveInfo info = InfoOf(**opened);
+        EXPECT_EQ(info.kinds[0].beacons, kBeacons) << "round " << round;
+        EXPECT_EQ(info.receptions, kBeacons) << "round " << round;
+        EXPECT_EQ(info.sources, 1);
+    }
+}
+
+} // namespace
+} // namespace velkor::test
