@@ -1,5 +1,7 @@
 #include "ui/HistoryRangeBar.h"
 
+#include "ui/UtcTimeEdit.h"
+
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -16,11 +18,8 @@ constexpr HistoryPreset kPresets[] = {HistoryPreset::LastPass,  HistoryPreset::L
                                       HistoryPreset::All,       HistoryPreset::Custom};
 
 QDateTimeEdit* MakeTimeBox(QWidget* parent, const char* name) {
-    auto* box = new QDateTimeEdit(parent);
+    auto* box = new UtcTimeEdit(parent);
     box->setObjectName(name);
-    box->setTimeSpec(Qt::UTC);
-    box->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
-    box->setCalendarPopup(true);
     return box;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -244,6 +245,63 @@ private slots:
         QCOMPARE(window->Plot()->Traces()[0].data.beaconsInRange,
                  static_cast<std::int64_t>(Rows(3, zoomed.from, zoomed.to).size()));
         QVERIFY(window->Plot()->Traces()[0].data.beaconsInRange < before);
+    }
+
+    void typedTimesAreTakenAsTyped_data() {
+        QTest::addColumn<int>("section"); // where the typing starts; NoSection: all selected
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("fromShown");
+        QTest::addColumn<QString>("toShown");
+        // The boxes start at the archive's first and last beacon: 2026-03-14 10:0x and
+        // 2026-03-15 1x:xx; nothing of those minutes may survive the typing.
+        // clang-format off
+        QTest::newRow("times from the hour")    << int(QDateTimeEdit::HourSection) << "00:00:00" << "12:00:00"
+                                                << "2026-03-14 00:00:00" << "2026-03-15 12:00:00";
+        QTest::newRow("hours and minutes")      << int(QDateTimeEdit::HourSection) << "08:00" << "09:30"
+                                                << "2026-03-14 08:00:SS" << "2026-03-15 09:30:SS";
+        QTest::newRow("whole dates and times")  << int(QDateTimeEdit::NoSection)
+                                                << "2026-03-01 00:00:00" << "2026-04-02 06:05:04"
+                                                << "2026-03-01 00:00:00" << "2026-04-02 06:05:04";
+        QTest::newRow("minutes then seconds")   << int(QDateTimeEdit::MinuteSection) << "00:00" << "59:59"
+                                                << "2026-03-14 10:00:00" << "2026-03-15 HH:59:59";
+        // clang-format on
+    }
+
+    void typedTimesAreTakenAsTyped() {
+        QFETCH(int, section);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, fromShown);
+        QFETCH(QString, toShown);
+        auto window = Open();
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All);
+        // Types into the box as a user would; gives what it then shows and what it should.
+        const auto type = [&](QDateTimeEdit* box, const QString& keys, QString expected) {
+            const QString before = box->text(); // the parts not typed stay as they were
+            expected.replace("HH", before.mid(11, 2)).replace("SS", before.mid(17, 2));
+            box->setFocus();
+            if (section == QDateTimeEdit::NoSection)
+                box->selectAll();
+            else
+                box->setSelectedSection(static_cast<QDateTimeEdit::Section>(section));
+            QTest::keyClicks(box, keys);
+            return std::pair{box->text(), expected};
+        };
+        const auto utc = [](const QString& text) {
+            QDateTime time = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+            time.setTimeZone(QTimeZone::utc());
+            return time.toSecsSinceEpoch();
+        };
+        HistoryRangeBar* bar = window->RangeBar();
+        const auto [fromText, fromExpected] = type(bar->FromBox(), from, fromShown);
+        QCOMPARE(fromText, fromExpected);
+        const auto [toText, toExpected] = type(bar->ToBox(), to, toShown);
+        QCOMPARE(toText, toExpected);
+        QTest::mouseClick(bar->ShowButton(), Qt::LeftButton);
+        QCOMPARE(window->Span(), (HistorySpan{utc(fromExpected), utc(toExpected)}));
+        QCOMPARE(window->Plot()->Span(), window->Span());
     }
 
     void hoverTellsTimeValueUnitAndReceptions() {
