@@ -21,11 +21,11 @@ struct HistoryTrace {
 };
 
 // The History window's chart: up to four channels on one UTC time axis, one value axis per
-// unit (the first on the left, the others on the right), each channel in its own colour with
-// a legend entry. A silence of more than kGapSeconds is drawn as a break, a point alone
-// between two breaks as a dot, and a point timed by the satellite's clock inside a ring. The
-// channels' warning and alarm bounds are dashed lines on their axis. The wheel zooms and
-// dragging pans the time axis; the window then asks the archive again for the new range.
+// unit (the first on the left, the others on the right), each channel in its own colour and
+// line style with a legend entry, its axis in the same colour. A silence of more than kGapSeconds is drawn as
+// a break, a point alone between two breaks as a dot, and a point timed by the satellite's clock inside a
+// ring. The channels' warning and alarm bounds are dashed lines on their axis. The wheel zooms and dragging
+// pans the time axis; the window then asks the archive again for the new range.
 class HistoryPlot : public QCustomPlot {
     Q_OBJECT
 
@@ -60,7 +60,10 @@ public:
     // The hover text of the point nearest pos (within a few pixels), or the empty text.
     QString HoverText(const QPoint& pos) const;
 
+    // The colour and line style of a trace, its legend entry and (the first trace of a unit)
+    // its value axis.
     static QColor TraceColour(int trace);
+    static Qt::PenStyle TraceStyle(int trace);
 
 signals:
     void SpanRequested(const HistorySpan& span);
@@ -79,7 +82,8 @@ private:
     };
 
     void Clear();
-    QCPAxis* AxisForUnit(const QString& unit, std::vector<QString>& units);
+    QCPAxis* AxisForUnit(const QString& unit, int trace, std::vector<QString>& units);
+    static void PaintAxis(QCPAxis* axis, const QColor& colour);
     void AddTrace(int index, const HistoryTrace& trace, QCPAxis* axis);
     void AddLimitLines(TraceParts& parts, int trace, const ChannelLimit& limit, QCPAxis* axis);
     void ScaleValueAxes();

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 using namespace velkor;
 using namespace velkor::ui;
@@ -121,6 +122,46 @@ private slots:
         QCOMPARE(plot->Traces().size(), std::size_t(1));
         QCOMPARE(plot->ValueAxis(0), plot->yAxis);
         QVERIFY(!plot->yAxis2->visible());
+    }
+
+    void eachAxisWearsItsSeriesColour() {
+        auto window = Open();
+        window->SetChannels({3, 5, 16, 4}); // mV, mA, C, mA: three axes, mA shared
+        HistoryPlot* plot = window->Plot();
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double c) {
+                return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                   0.0722 * linear(colour.blueF());
+        };
+        std::set<QRgb> colours;
+        std::set<int> styles;
+        for (int i = 0; i < 4; ++i) {
+            const QPen pen = plot->Line(i)->pen();
+            colours.insert(pen.color().rgb());
+            styles.insert(pen.style());
+            // Readable on the white plot, as text is.
+            QVERIFY2(1.05 / (luminance(pen.color()) + 0.05) >= 4.5, qPrintable(pen.color().name()));
+        }
+        QCOMPARE(colours.size(), std::size_t(4));
+        QCOMPARE(styles.size(), std::size_t(4)); // told apart without colour too
+        // The axis of a unit wears the colour of its first channel: 3, 5 and 16 here.
+        for (const int trace : {0, 1, 2}) {
+            QCPAxis* axis = plot->ValueAxis(trace);
+            const QColor colour = plot->Line(trace)->pen().color();
+            QCOMPARE(axis->tickLabelColor(), colour);
+            QCOMPARE(axis->labelColor(), colour);
+            QCOMPARE(axis->basePen().color(), colour);
+        }
+        QCOMPARE(plot->ValueAxis(3)->tickLabelColor(), plot->Line(1)->pen().color());
+        // The legend draws each entry with its line's pen.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(plot->legend->hasItemWithPlottable(plot->Line(i)));
+        // A fresh drawing of one channel gives the right axis back its plain black.
+        window->SetChannels({16});
+        QCOMPARE(plot->yAxis->tickLabelColor(), plot->Line(0)->pen().color());
+        QCOMPARE(plot->yAxis2->tickLabelColor(), QColor(Qt::black));
     }
 
     void pickerGroupsAndFilters() {
