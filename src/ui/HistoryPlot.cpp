@@ -37,7 +37,7 @@ HistoryPlot::HistoryPlot(QWidget* parent)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     setLocale(locale);
-    xAxis->setTicker(QSharedPointer<UtcTimeTicker>::create());
+    xAxis->setTicker(QSharedPointer<UtcTimeTicker>::create(xAxis));
     xAxis->setLabel("UTC");
     yAxis->setTicker(QSharedPointer<ValueTicker>::create());
     yAxis2->setTicker(QSharedPointer<ValueTicker>::create());

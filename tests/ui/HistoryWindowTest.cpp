@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -227,6 +228,58 @@ private slots:
             }
         }
         QCOMPARE(dated, 1);
+    }
+
+    void timeLabelsNeverOverlap_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<bool>("dates"); // a day or more between ticks: dates alone
+        const std::pair<const char*, qint64> spans[] = {{"a minute", 60},
+                                                        {"an hour", 3600},
+                                                        {"26 hours", 26 * 3600},
+                                                        {"a week", 7 * 86400},
+                                                        {"30 days", 30 * 86400},
+                                                        {"a year", 365 * 86400},
+                                                        {"twelve years", 12 * 365 * 86400}};
+        for (const int width : {400, 640, 900, 1600}) {
+            for (const auto& [name, seconds] : spans)
+                QTest::addRow("%s at %d px", name, width) << width << seconds << (seconds >= 7 * 86400);
+        }
+    }
+
+    void timeLabelsNeverOverlap() {
+        QFETCH(int, width);
+        QFETCH(qint64, seconds);
+        QFETCH(bool, dates);
+        const std::int64_t first = Rows(3).front().time;
+        const HistorySpan span{first - 1234, first - 1234 + seconds};
+        auto archive = SqliteArchive::Open(PathBytes(archive_));
+        auto series = (*archive)->QueryChart(ChartRequest{3, span.from, span.to, width});
+        QVERIFY(series);
+        HistoryPlot plot;
+        plot.resize(width, 300);
+        plot.show();
+        plot.Show({HistoryTrace{3, *series}}, span, LimitSet::Defaults(), '.');
+        plot.replot();
+        plot.replot(); // the second with the margins of the first
+
+        const QVector<double> ticks = plot.xAxis->tickVector();
+        const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+        QVERIFY2(ticks.size() >= 2, qPrintable(QString::number(ticks.size())));
+        const QFontMetrics metrics(plot.xAxis->tickLabelFont());
+        QRect before;
+        QString beforeLabel;
+        for (int i = 0; i < ticks.size(); ++i) {
+            QRect box = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, labels[i]);
+            box.moveCenter(QPoint(qRound(plot.xAxis->coordToPixel(ticks[i])), 0));
+            QVERIFY2(!box.intersects(before) && box.left() > before.right(),
+                     qPrintable(QString("\"%1\" runs into \"%2\"").arg(labels[i], beforeLabel)));
+            before = box;
+            beforeLabel = labels[i];
+            // From a day up the ticks are midnights: a time of day there would say nothing.
+            if (dates)
+                QVERIFY2(!labels[i].contains(':'), qPrintable(labels[i]));
+        }
     }
 
     void presetsShowTheirRanges_data() {
