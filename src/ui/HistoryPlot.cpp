@@ -139,6 +139,13 @@ void HistoryPlot::Clear() {
     traces_.clear();
 }
 
+void HistoryPlot::MoveSpan(const HistorySpan& span) {
+    settingRange_ = true;
+    xAxis->setRange(static_cast<double>(span.from), static_cast<double>(span.to));
+    settingRange_ = false;
+    replot(rpQueuedReplot);
+}
+
 void HistoryPlot::ShowNote(const QString& text) {
     Clear();
     noteText_ = text;

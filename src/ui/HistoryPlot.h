@@ -38,6 +38,8 @@ public:
     // Draws these traces over span; the drawing reaches the screen with the next repaint.
     void Show(const std::vector<HistoryTrace>& traces, const HistorySpan& span, const LimitSet& limits,
               char decimalSeparator);
+    // The time axis over span, with the traces already drawn: no new query.
+    void MoveSpan(const HistorySpan& span);
     // A message instead of a drawing: no channel picked, no archive, a failed query.
     void ShowNote(const QString& text);
 

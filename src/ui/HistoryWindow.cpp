@@ -3,6 +3,7 @@
 #include "archive/LastPass.h"
 #include "archive/SqliteArchive.h"
 #include "export/AtomicFileWriter.h"
+#include "live/SystemClock.h"
 #include "model/DateTimeText.h"
 #include "model/NumberText.h"
 #include "ui/CoreText.h"
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,9 +49,10 @@ QString AlarmCount(const AlarmList& list) {
 } // namespace
 
 HistoryWindow::HistoryWindow(const QString& archivePath, LimitSet limits,
-                             std::unique_ptr<SavePathPicker> savePicker, QWidget* parent)
+                             std::unique_ptr<SavePathPicker> savePicker, QWidget* parent, const Clock* clock)
     : QWidget(parent, Qt::Window)
     , limits_(std::move(limits))
+    , clock_(clock ? *clock : SystemClock::Instance())
     , savePicker_(std::move(savePicker)) {
     setObjectName("HistoryWindow");
     setWindowTitle("History - " + archivePath);
@@ -87,6 +90,8 @@ void HistoryWindow::Build() {
     exportCsv_->setObjectName("HistoryExportCsv");
     exportPng_ = new QPushButton("Export PNG...", this);
     exportPng_->setObjectName("HistoryExportPng");
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
 
     auto* right = new QWidget(this);
     chartSplit_ = new QSplitter(Qt::Vertical, right);
@@ -131,12 +136,14 @@ void HistoryWindow::Wire() {
     connect(rangeBar_, &HistoryRangeBar::CustomChosen, this, &HistoryWindow::ShowSpan);
     connect(plot_, &HistoryPlot::SpanRequested, this, [this](const HistorySpan& span) {
         rangeBar_->SetPreset(HistoryPreset::Custom);
+        UpdatePolling();
         span_ = span;
         Redraw();
     });
     connect(alarmsOnly_, &QCheckBox::toggled, this, &HistoryWindow::SetAlarmsOnly);
     connect(exportCsv_, &QPushButton::clicked, this, &HistoryWindow::ExportCsvAs);
     connect(exportPng_, &QPushButton::clicked, this, &HistoryWindow::ExportPngAs);
+    connect(poll_, &QTimer::timeout, this, &HistoryWindow::PollArchive);
 }
 
 void HistoryWindow::OpenArchive(const QString& path) {
@@ -176,9 +183,7 @@ void HistoryWindow::SetChannels(const std::vector<int>& channels) {
     SaveChoices();
 }
 
-std::optional<ArchiveExtent> HistoryWindow::Extent() {
-    if (!archive_)
-        return std::nullopt;
+std::vector<RecordKind> HistoryWindow::Kinds() const {
     std::vector<RecordKind> kinds;
     for (const int channel : Channels()) {
         const RecordKind kind = ChannelCatalogue::TableOf(channel);
@@ -187,8 +192,14 @@ std::optional<ArchiveExtent> HistoryWindow::Extent() {
     }
     if (kinds.empty())
         kinds.push_back(RecordKind::Kind0);
+    return kinds;
+}
+
+std::optional<ArchiveExtent> HistoryWindow::Extent() {
+    if (!archive_)
+        return std::nullopt;
     std::optional<ArchiveExtent> extent;
-    for (const RecordKind kind : kinds) {
+    for (const RecordKind kind : Kinds()) {
         const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive_->TimeSpan(kind);
         if (!span) {
             SetStatus(Latin1Text(span.Error().Message()), true);
@@ -218,16 +229,68 @@ void HistoryWindow::ChoosePreset(HistoryPreset preset) {
         ShowSpan(rangeBar_->TypedSpan());
         return;
     }
-    const std::optional<ArchiveExtent> extent = Extent();
-    if (!extent) {
-        if (archive_)
-            plot_->ShowNote("The archive holds no beacons of this kind yet");
-        return;
+    UpdatePolling();
+    if (preset == HistoryPreset::Follow) {
+        // The range is the clock's: an archive without beacons yet still has one to show.
+        newest_ = Newest();
+        span_ = FollowSpan(clock_.NowMs() / 1000, rangeBar_->FollowHours());
+    } else {
+        const std::optional<ArchiveExtent> extent = Extent();
+        if (!extent) {
+            newest_.reset();
+            if (archive_)
+                plot_->ShowNote("The archive holds no beacons of this kind yet");
+            return;
+        }
+        newest_ = extent->last;
+        span_ = *PresetSpan(preset, *extent);
     }
-    span_ = *PresetSpan(preset, *extent);
     haveSpan_ = true;
     Redraw();
     SaveChoices();
+}
+
+std::optional<std::int64_t> HistoryWindow::Newest() {
+    if (!archive_)
+        return std::nullopt;
+    std::optional<std::int64_t> newest;
+    for (const RecordKind kind : Kinds()) {
+        const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive_->TimeSpan(kind);
+        if (!span) {
+            SetStatus(Latin1Text(span.Error().Message()), true);
+            return std::nullopt;
+        }
+        if (*span)
+            newest = std::max(newest.value_or((*span)->last), (*span)->last);
+    }
+    return newest;
+}
+
+void HistoryWindow::PollArchive() {
+    const HistoryPreset preset = rangeBar_->Preset();
+    if (!archive_ || !haveSpan_ || preset == HistoryPreset::Custom)
+        return;
+    if (Newest() != newest_) {
+        ChoosePreset(preset);
+        return;
+    }
+    if (preset != HistoryPreset::Follow)
+        return;
+    // Nothing came: the range moves on to now over the points already drawn.
+    const HistorySpan moved = FollowSpan(clock_.NowMs() / 1000, rangeBar_->FollowHours());
+    if (moved == span_)
+        return;
+    span_ = moved;
+    rangeBar_->ShowSpan(span_);
+    plot_->MoveSpan(span_);
+}
+
+void HistoryWindow::UpdatePolling() {
+    const bool wanted = archive_ && isVisible() && rangeBar_->Preset() != HistoryPreset::Custom;
+    if (!wanted)
+        poll_->stop();
+    else if (!poll_->isActive())
+        poll_->start();
 }
 
 void HistoryWindow::ShowSpan(const HistorySpan& span) {
@@ -236,6 +299,7 @@ void HistoryWindow::ShowSpan(const HistorySpan& span) {
         return;
     }
     rangeBar_->SetPreset(HistoryPreset::Custom);
+    UpdatePolling();
     span_ = span;
     haveSpan_ = true;
     Redraw();
@@ -260,6 +324,7 @@ void HistoryWindow::Redraw() {
     for (const int channel : channels) {
         ArchiveResult<ChartSeries> series =
             archive_->QueryChart(ChartRequest{channel, span_.from, span_.to, plot_->Columns()});
+        ++chartQueries_;
         if (!series) {
             plot_->ShowNote("The archive could not be read");
             SetStatus(Latin1Text(series.Error().Message()), true);
@@ -376,7 +441,8 @@ void HistoryWindow::RestoreChoices() {
     picker_->SetChannels(channels);
     const auto preset = static_cast<HistoryPreset>(
         std::clamp(settings.value("preset", static_cast<int>(HistoryPreset::All)).toInt(), 0,
-                   static_cast<int>(HistoryPreset::Custom)));
+                   static_cast<int>(HistoryPreset::Follow)));
+    rangeBar_->SetFollowHours(settings.value("followHours", rangeBar_->FollowHours()).toInt());
     const HistorySpan custom{settings.value("from", 0).toLongLong(), settings.value("to", 1).toLongLong()};
     const bool alarmsOnly = settings.value("alarmsOnly", false).toBool();
     settings.endGroup();
@@ -403,6 +469,7 @@ void HistoryWindow::SaveChoices() const {
         channels.push_back(channel);
     settings.setValue("channels", channels);
     settings.setValue("preset", static_cast<int>(rangeBar_->Preset()));
+    settings.setValue("followHours", rangeBar_->FollowHours());
     settings.setValue("from", static_cast<qlonglong>(span_.from));
     settings.setValue("to", static_cast<qlonglong>(span_.to));
     settings.setValue("alarmsOnly", alarmsOnly_->isChecked());
@@ -414,6 +481,12 @@ void HistoryWindow::showEvent(QShowEvent* event) {
     // The plot's width is known only now: draw again at its real number of pixel columns.
     if (archive_ && haveSpan_)
         Redraw();
+    UpdatePolling();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    UpdatePolling(); // a hidden window asks nothing
 }
 
 void HistoryWindow::closeEvent(QCloseEvent* event) {

@@ -434,7 +434,7 @@ void MainWindow::ShowHistory() {
             StatusLine()->setText(QString::fromStdString(error));
             return;
         }
-        history_ = new HistoryWindow(PathText(path), limits_.limits, nullptr, this);
+        history_ = new HistoryWindow(PathText(path), limits_.limits, nullptr, this, services_.clock);
     }
     history_->show();
     history_->raise();

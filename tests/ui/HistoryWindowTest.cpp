@@ -5,6 +5,7 @@
 #include "ui/HistoryWindow.h"
 #include "HistoryTestSupport.h"
 #include "UiTestSupport.h"
+#include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
 #include "model/DateTimeText.h"
 #include "ui/CoreText.h"
@@ -35,6 +36,12 @@ using namespace velkor;
 using namespace velkor::ui;
 
 namespace {
+
+class SettableClock : public Clock {
+public:
+    std::int64_t NowMs() const override { return ms; }
+    std::int64_t ms = 0;
+};
 
 struct Row {
     std::int64_t time;
@@ -396,6 +403,67 @@ private slots:
         QTest::mouseClick(bar->ShowButton(), Qt::LeftButton);
         QCOMPARE(window->Span(), (HistorySpan{utc(fromExpected), utc(toExpected)}));
         QCOMPARE(window->Plot()->Span(), window->Span());
+    }
+
+    void followRangeTakesInAnotherWritersBeacons() {
+        // A copy of the archive, for a second program to write to while the window reads.
+        const QString path = folder_.filePath("followed.sqlite");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(archive_, path));
+        const std::int64_t last = Rows(3).back().time;
+        SettableClock clock;
+        clock.ms = (last + 600) * 1000;
+        HistoryWindow window(path, LimitSet::Defaults(), nullptr, nullptr, &clock);
+        window.resize(1000, 640);
+        window.show();
+        window.SetChannels({3});
+        window.RangeBar()->FollowHoursBox()->setValue(2); // as typed: follows from now on
+        QCOMPARE(window.RangeBar()->Preset(), HistoryPreset::Follow);
+        QCOMPARE(window.Span(), (HistorySpan{last + 601 - 2 * 3600, last + 601}));
+        QVERIFY(window.PollTimer()->isActive());
+        QCOMPARE(window.PollTimer()->interval(), HistoryWindow::kPollMs);
+        const std::int64_t before = window.Plot()->Traces()[0].data.beaconsInRange;
+        QVERIFY(before > 0);
+
+        // Nothing came: the range moves on with the clock, the archive is not asked again.
+        const int queries = window.ChartQueries();
+        clock.ms += 30'000;
+        window.PollArchive();
+        QCOMPARE(window.ChartQueries(), queries);
+        QCOMPARE(window.Span(), (HistorySpan{last + 631 - 2 * 3600, last + 631}));
+        QCOMPARE(window.Plot()->Span(), window.Span());
+
+        // Another writer adds a pass of beacons ten minutes on.
+        synth::SynthOptions pass;
+        pass.seed = 21;
+        pass.kind0Beacons = 25;
+        pass.kind1Beacons = 5;
+        pass.startUnixTime = last + 900;
+        const QString recording = folder_.filePath("later.kss");
+        {
+            QFile file(recording);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const synth::Bytes bytes = synth::MakeRecording(pass);
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        }
+        {
+            auto writer = SqliteArchive::Open(PathBytes(path), {true});
+            QVERIFY(writer);
+            const auto report = RecordingImporter(**writer).Import(PathBytes(recording));
+            QVERIFY(report && !report->unreadable);
+        }
+        clock.ms = (last + 2 * 3600) * 1000;
+        window.PollArchive();
+        QCOMPARE(window.ChartQueries(), queries + 1);
+        QCOMPARE(window.Span(), (HistorySpan{last + 1, last + 2 * 3600 + 1}));
+        // The old pass has slid out on the left, the new one is all there.
+        QCOMPARE(window.Plot()->Traces()[0].data.beaconsInRange, std::int64_t(25));
+        QVERIFY(window.StatusText().contains(": 25 beacons,"));
+
+        // A zoom ends the following.
+        window.Plot()->xAxis->scaleRange(0.5);
+        QTRY_COMPARE(window.RangeBar()->Preset(), HistoryPreset::Custom);
+        QVERIFY(!window.PollTimer()->isActive());
     }
 
     void hoverTellsTimeValueUnitAndReceptions() {
