@@ -72,6 +72,14 @@ HistoryPlot::HistoryPlot(QWidget* parent)
     note_->position->setCoords(0.5, 0.5);
     note_->setColor(QColor(90, 90, 90));
 
+    cursor_ = new QCPItemLine(this);
+    cursor_->setClipAxisRect(axisRect());
+    cursor_->start->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    cursor_->end->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    cursor_->setPen(QPen(QColor(40, 40, 40), 1.5));
+    cursor_->setSelectable(false);
+    cursor_->setVisible(false);
+
     // A wheel turn or a drag moves the range many times per event-loop turn: the archive is
     // asked once, for where it ended.
     requery_ = new QTimer(this);
@@ -139,6 +147,17 @@ void HistoryPlot::Clear() {
     traces_.clear();
 }
 
+void HistoryPlot::SetCursor(std::optional<std::int64_t> time) {
+    cursorTime_ = time;
+    cursor_->setVisible(time.has_value());
+    if (time) {
+        const auto x = static_cast<double>(*time);
+        cursor_->start->setCoords(x, 0.0);
+        cursor_->end->setCoords(x, 1.0);
+    }
+    replot(rpQueuedReplot);
+}
+
 void HistoryPlot::MoveSpan(const HistorySpan& span) {
     settingRange_ = true;
     xAxis->setRange(static_cast<double>(span.from), static_cast<double>(span.to));
@@ -148,6 +167,7 @@ void HistoryPlot::MoveSpan(const HistorySpan& span) {
 
 void HistoryPlot::ShowNote(const QString& text) {
     Clear();
+    SetCursor(std::nullopt);
     noteText_ = text;
     // A note is all there is: no scale to read.
     for (QCPAxis* axis : {xAxis, yAxis}) {

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 #include <vector>
 
 class QTimer;
@@ -38,6 +41,9 @@ public:
     // Draws these traces over span; the drawing reaches the screen with the next repaint.
     void Show(const std::vector<HistoryTrace>& traces, const HistorySpan& span, const LimitSet& limits,
               char decimalSeparator);
+    // The cursor: a vertical line at a time (an alarm chosen in the list), or none.
+    void SetCursor(std::optional<std::int64_t> time);
+    std::optional<std::int64_t> CursorTime() const { return cursorTime_; }
     // The time axis over span, with the traces already drawn: no new query.
     void MoveSpan(const HistorySpan& span);
     // A message instead of a drawing: no channel picked, no archive, a failed query.
@@ -96,6 +102,8 @@ private:
     std::vector<TraceParts> parts_;
     std::vector<QCPAxis*> extraAxes_;
     QCPItemText* note_ = nullptr;
+    QCPItemLine* cursor_ = nullptr; // top to bottom of the plot
+    std::optional<std::int64_t> cursorTime_;
     QString noteText_; // as given, before it was broken into lines
     QTimer* requery_ = nullptr;
     bool settingRange_ = false;

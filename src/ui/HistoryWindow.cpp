@@ -38,6 +38,10 @@ constexpr const char* kGroup = "HistoryWindow";
 constexpr std::int64_t kPassGapSeconds = 20 * 60;
 // More rows than anyone reads; the status says when the list stops.
 constexpr std::size_t kMostAlarms = 10000;
+// The alarm list is never smaller than this many rows; the chart gets three fifths.
+constexpr int kLeastAlarmRows = 8;
+constexpr int kTimeRole = Qt::UserRole;
+constexpr int kChannelRole = Qt::UserRole + 1;
 
 QString AlarmCount(const AlarmList& list) {
     const auto n = static_cast<qulonglong>(list.records.size());
@@ -81,6 +85,13 @@ void HistoryWindow::Build() {
     alarms_->verticalHeader()->setVisible(false);
     alarms_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     alarms_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarms_->setSelectionMode(QAbstractItemView::SingleSelection);
+    alarms_->setToolTip(
+        "Click an alarm to put the chart's cursor on it and show its record in the main window");
+    alarms_->verticalHeader()->setDefaultSectionSize(alarms_->fontMetrics().height() + 6);
+    alarms_->setMinimumHeight(alarms_->horizontalHeader()->sizeHint().height() +
+                              kLeastAlarmRows * alarms_->verticalHeader()->defaultSectionSize() +
+                              2 * alarms_->frameWidth());
     alarms_->setVisible(false);
     status_ = new QLabel(this);
     status_->setObjectName("HistoryStatus");
@@ -98,7 +109,8 @@ void HistoryWindow::Build() {
     chartSplit_->addWidget(plot_);
     chartSplit_->addWidget(alarms_);
     chartSplit_->setStretchFactor(0, 3);
-    chartSplit_->setStretchFactor(1, 1);
+    chartSplit_->setStretchFactor(1, 2);
+    chartSplit_->setChildrenCollapsible(false);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(rangeBar_);
@@ -141,6 +153,9 @@ void HistoryWindow::Wire() {
         Redraw();
     });
     connect(alarmsOnly_, &QCheckBox::toggled, this, &HistoryWindow::SetAlarmsOnly);
+    // A click, or Enter on the row the arrow keys went to.
+    connect(alarms_, &QTableWidget::cellClicked, this, [this](int row, int) { ChooseAlarm(row); });
+    connect(alarms_, &QTableWidget::cellActivated, this, [this](int row, int) { ChooseAlarm(row); });
     connect(exportCsv_, &QPushButton::clicked, this, &HistoryWindow::ExportCsvAs);
     connect(exportPng_, &QPushButton::clicked, this, &HistoryWindow::ExportPngAs);
     connect(poll_, &QTimer::timeout, this, &HistoryWindow::PollArchive);
@@ -349,10 +364,20 @@ void HistoryWindow::SetAlarmsOnly(bool on) {
     if (alarmsOnly_->isChecked() != on)
         alarmsOnly_->setChecked(on); // comes back here through the signal
     alarms_->setVisible(on);
-    if (on) // the list gets a quarter of the height, the chart keeps the rest
-        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
+    if (on) // the list gets two fifths of the height, the chart keeps the rest
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 5, chartSplit_->height() * 2 / 5});
     RefreshAlarms();
     SaveChoices();
+}
+
+void HistoryWindow::ChooseAlarm(int row) {
+    const QTableWidgetItem* item = alarms_->item(row, 0);
+    if (!item)
+        return;
+    const qint64 time = item->data(kTimeRole).toLongLong();
+    alarms_->selectRow(row);
+    plot_->SetCursor(time);
+    emit RecordTimeChosen(item->data(kChannelRole).toInt(), time);
 }
 
 void HistoryWindow::RefreshAlarms() {
@@ -378,6 +403,8 @@ void HistoryWindow::RefreshAlarms() {
             value, Latin1Text(alarm.limit)};
         for (int column = 0; column < 4; ++column)
             alarms_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        alarms_->item(row, 0)->setData(kTimeRole, static_cast<qlonglong>(alarm.time));
+        alarms_->item(row, 0)->setData(kChannelRole, alarm.channel);
     }
     alarms_->resizeColumnsToContents();
     SetStatus(drawnStatus_ + "; " + AlarmCount(*found));
@@ -452,7 +479,7 @@ void HistoryWindow::RestoreChoices() {
     alarmsOnly_->setChecked(alarmsOnly);
     alarms_->setVisible(alarmsOnly);
     if (alarmsOnly)
-        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 5, chartSplit_->height() * 2 / 5});
     if (preset == HistoryPreset::Custom && custom.to > custom.from)
         ShowSpan(custom);
     else

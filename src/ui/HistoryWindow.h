@@ -53,6 +53,9 @@ public:
     void ChoosePreset(HistoryPreset preset);
     void ShowSpan(const HistorySpan& span); // a custom range
     void SetAlarmsOnly(bool on);
+    // An alarm of the list chosen: the plot's cursor goes to its time, and RecordTimeChosen
+    // tells whoever wants to show that record.
+    void ChooseAlarm(int row);
     // What the poll timer runs: the range of a preset again when the archive's newest beacon
     // time moved, else (Follow) the time axis moved on to now without asking for the data.
     void PollArchive();
@@ -76,6 +79,11 @@ public:
     int ChartQueries() const { return chartQueries_; }
     // The time range of the presets, from the archive, for the kinds on view.
     std::optional<ArchiveExtent> Extent();
+
+signals:
+    // A record chosen by its reception time (UTC seconds) and the channel it is about: the
+    // main window goes to it when its file holds it.
+    void RecordTimeChosen(int channel, qint64 utcSeconds);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,7 @@
 #include "ui/HistoryPlot.h"
 #include "ui/HistoryRangeBar.h"
 #include "ui/MainWindow.h"
+#include "ui/RecordView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +21,11 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +89,27 @@ private:
         for (std::size_t i = 0; i < series->times.size(); ++i)
             rows.push_back({series->times[i], series->timeSources[i], series->values[0][i]});
         return rows;
+    }
+
+    // Half way between the battery's lowest and highest value.
+    double BatteryMiddle() {
+        const std::vector<Row> rows = Rows(3);
+        double low = rows[0].value, high = rows[0].value;
+        for (const Row& row : rows) {
+            low = std::min(low, row.value);
+            high = std::max(high, row.value);
+        }
+        return std::floor((low + high) / 2);
+    }
+
+    // Limits that put the battery at alarm level below middle.
+    static LimitSet AlarmBelow(double middle) {
+        std::vector<LimitProblem> problems;
+        LimitSet limits = LimitSet::Parse("0:Battery Volt = alarm " + std::to_string(int(middle)) + "..\n",
+                                          "test.ini", problems);
+        if (!problems.empty())
+            qFatal("the test's limits are refused");
+        return limits;
     }
 
 private slots:
@@ -531,18 +556,9 @@ private slots:
     }
 
     void alarmFilterListsTheAlarms() {
-        // Limits that put part of the battery's range at alarm level.
         const std::vector<Row> rows = Rows(3);
-        double low = rows[0].value, high = rows[0].value;
-        for (const Row& row : rows) {
-            low = std::min(low, row.value);
-            high = std::max(high, row.value);
-        }
-        const double middle = std::floor((low + high) / 2);
-        std::vector<LimitProblem> problems;
-        const LimitSet limits = LimitSet::Parse(
-            "0:Battery Volt = alarm " + std::to_string(int(middle)) + "..\n", "test.ini", problems);
-        QVERIFY(problems.empty());
+        const double middle = BatteryMiddle();
+        const LimitSet limits = AlarmBelow(middle);
         int expected = 0;
         for (const Row& row : rows)
             expected += row.value < middle ? 1 : 0;
@@ -566,6 +582,92 @@ private slots:
         QVERIFY(window->StatusText().endsWith(QString("; %1 alarms").arg(expected)));
         window->AlarmsOnlyBox()->click();
         QVERIFY(window->AlarmTable()->isHidden());
+    }
+
+    void alarmRowsMoveTheCursorAndAskForTheRecord_data() {
+        QTest::addColumn<int>("row"); // -1: the last
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("first by click") << 0 << false;
+        QTest::newRow("tenth by click") << 9 << false;
+        QTest::newRow("last by click") << -1 << false;
+        QTest::newRow("second by arrow and Enter") << 1 << true;
+    }
+
+    void alarmRowsMoveTheCursorAndAskForTheRecord() {
+        QFETCH(int, row);
+        QFETCH(bool, keyboard);
+        const double middle = BatteryMiddle();
+        std::vector<Row> alarms;
+        for (const Row& each : Rows(3)) {
+            if (each.value < middle)
+                alarms.push_back(each);
+        }
+        QVERIFY(alarms.size() > 10);
+        if (row < 0)
+            row = static_cast<int>(alarms.size()) - 1;
+
+        auto window = Open(AlarmBelow(middle));
+        window->SetChannels({3});
+        window->ChoosePreset(HistoryPreset::All);
+        window->SetAlarmsOnly(true);
+        QTableWidget* table = window->AlarmTable();
+        QCOMPARE(table->rowCount(), static_cast<int>(alarms.size()));
+        // The list shows enough rows to choose from.
+        const int shown = table->rowAt(table->viewport()->height() - 1) - table->rowAt(0) + 1;
+        QVERIFY2(shown >= 8, qPrintable(QString::number(shown)));
+        QVERIFY(!window->Plot()->CursorTime());
+
+        QSignalSpy chosen(window.get(), &HistoryWindow::RecordTimeChosen);
+        if (keyboard) {
+            table->setFocus();
+            table->setCurrentCell(0, 0);
+            QTest::keyClick(table, Qt::Key_Down);
+            QTest::keyClick(table, Qt::Key_Return);
+        } else {
+            table->scrollToItem(table->item(row, 1));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualItemRect(table->item(row, 1)).center());
+        }
+        const std::int64_t time = alarms[static_cast<std::size_t>(row)].time;
+        QCOMPARE(window->Plot()->CursorTime(), std::optional<std::int64_t>(time));
+        QVERIFY(chosen.size() >= 1);
+        QCOMPARE(chosen.last().at(0).toInt(), 3);
+        QCOMPARE(chosen.last().at(1).toLongLong(), time);
+        QCOMPARE(table->currentRow(), row);
+    }
+
+    void aChosenAlarmOpensItsRecordInTheMainWindow_data() {
+        QTest::addColumn<int>("record"); // 0: a time the file does not hold
+        QTest::addColumn<QString>("status");
+        QTest::newRow("in the file") << 57 << QString();
+        QTest::newRow("not in the file") << 0 << "No record received at %1 UTC in the loaded file";
+    }
+
+    void aChosenAlarmOpensItsRecordInTheMainWindow() {
+        QFETCH(int, record);
+        QFETCH(QString, status);
+        testing::TestWindow main(folder_.path());
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        main.Open({folder_.filePath("heard.kss")});
+        const RecordTable& table = main->Store().Kind0Records;
+        QVERIFY(table.Count() > 100);
+        main->RecordScrollBar()->setValue(1);
+        main->ArchiveHistory()->trigger();
+        HistoryWindow* history = main->History();
+        QVERIFY(history);
+
+        const std::int64_t time =
+            record > 0 ? *ParseUtcDateTimeText(table.Record(record)->RxTime.substr(0, 19)) : 1'900'000'000;
+        emit history->RecordTimeChosen(5, time);
+        if (record > 0) {
+            QCOMPARE(main->RecordScrollBar()->value(), record);
+            QCOMPARE(main->View().SelectedChannel(), 5);
+            QVERIFY(main->StatusLine()->text().startsWith(QString("record %1 of ").arg(record)));
+        } else {
+            QCOMPARE(main->RecordScrollBar()->value(), 1);
+            QCOMPARE(main->StatusLine()->text(), status.arg(QString::fromStdString(UtcDateTimeText(time))));
+        }
     }
 
     void csvExportEqualsTheToolsExport() {
