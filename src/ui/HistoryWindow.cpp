@@ -14,6 +14,7 @@
 #include "ui/HistoryPlot.h"
 #include "ui/HistoryRangeBar.h"
 #include "ui/RecordView.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +23,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -113,7 +116,6 @@ void HistoryWindow::Build() {
     chartSplit_->setChildrenCollapsible(false);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(rangeBar_);
     rightLayout->addWidget(chartSplit_, 1);
     auto* alarmRow = new QHBoxLayout;
     alarmRow->addWidget(alarmsOnly_);
@@ -129,6 +131,8 @@ void HistoryWindow::Build() {
     splitter_->setSizes({240, 860});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    // Across the whole width: beside the channel list it would make the window wider.
+    layout->addWidget(rangeBar_);
     layout->addWidget(splitter_, 1);
     layout->addWidget(status_);
     resize(1100, 680);
@@ -503,7 +507,25 @@ void HistoryWindow::SaveChoices() const {
     settings.endGroup();
 }
 
+void HistoryWindow::FitOnItsScreen() {
+    // The screen of the main window, where the user looks; a window of its own: its screen.
+    const QWidget* main = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = main->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    const QMargins border(inside.left() - frame.left(), inside.top() - frame.top(),
+                          frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    const QRect placed = FitOnScreen(inside, border, screen->availableGeometry());
+    if (placed != inside)
+        setGeometry(placed);
+}
+
 void HistoryWindow::showEvent(QShowEvent* event) {
+    // A remembered place may be off the screen now (a smaller one, or another one).
+    if (!event->spontaneous())
+        FitOnItsScreen();
     QWidget::showEvent(event);
     // The plot's width is known only now: draw again at its real number of pixel columns.
     if (archive_ && haveSpan_)

@@ -34,7 +34,7 @@ class HistoryRangeBar;
 // (from the live session or any other writer); Follow's range ends at the clock and moves
 // with it. The archive is only ever read: one that is
 // missing, foreign, newer or damaged is named with the reason in the window. The window's
-// place, size and choices are remembered.
+// place, size and choices are remembered; it opens whole on the main window's screen.
 class HistoryWindow : public QWidget {
     Q_OBJECT
 
@@ -96,6 +96,8 @@ private:
     void OpenArchive(const QString& path);
     void RestoreChoices();
     void UpdatePolling();
+    // Whole on the screen of the main window, however it was remembered.
+    void FitOnItsScreen();
     std::vector<RecordKind> Kinds() const;
     // The newest beacon time of the kinds on view; nullopt when the archive holds none or
     // could not be read (then said on the status line).

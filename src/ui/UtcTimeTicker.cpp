@@ -59,7 +59,7 @@ double UtcTimeTicker::LabelPixels(const Step& step) const {
                          : step.unit == Unit::Year ? "0000"
                                                    : "0000-00-00";
     const double text = metrics.horizontalAdvance(QString::fromLatin1(widest));
-    return text * 1.6; // and over half of it again between two labels
+    return text * 1.5; // and half of it again between two labels
 }
 
 double UtcTimeTicker::getTickStep(const QCPRange& range) {

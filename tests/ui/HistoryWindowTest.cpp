@@ -14,15 +14,18 @@
 #include "ui/HistoryRangeBar.h"
 #include "ui/MainWindow.h"
 #include "ui/RecordView.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -265,7 +268,7 @@ private slots:
     void timeLabelsNeverOverlap_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<qint64>("seconds");
-        QTest::addColumn<bool>("dates"); // a day or more between ticks: dates alone
+        QTest::addColumn<bool>("dates"); // a day or more between ticks at any of these widths
         const std::pair<const char*, qint64> spans[] = {{"a minute", 60},
                                                         {"an hour", 3600},
                                                         {"26 hours", 26 * 3600},
@@ -275,7 +278,7 @@ private slots:
                                                         {"twelve years", 12 * 365 * 86400}};
         for (const int width : {400, 640, 900, 1600}) {
             for (const auto& [name, seconds] : spans)
-                QTest::addRow("%s at %d px", name, width) << width << seconds << (seconds >= 7 * 86400);
+                QTest::addRow("%s at %d px", name, width) << width << seconds << (seconds >= 30 * 86400);
         }
     }
 
@@ -308,10 +311,13 @@ private slots:
                      qPrintable(QString("\"%1\" runs into \"%2\"").arg(labels[i], beforeLabel)));
             before = box;
             beforeLabel = labels[i];
-            // From a day up the ticks are midnights: a time of day there would say nothing.
-            if (dates)
-                QVERIFY2(!labels[i].contains(':'), qPrintable(labels[i]));
         }
+        // Ticks that are all midnights have dates alone: a time of day there would say nothing.
+        const bool midnights = std::all_of(ticks.begin(), ticks.end(),
+                                           [](double tick) { return std::fmod(tick, 86400.0) == 0.0; });
+        QCOMPARE(midnights, dates || midnights);
+        for (const QString& label : labels)
+            QVERIFY2(!midnights || !label.contains(':'), qPrintable(label));
     }
 
     void presetsShowTheirRanges_data() {
@@ -711,16 +717,90 @@ private slots:
             window->SetChannels({16, 3});
             window->ChoosePreset(HistoryPreset::Last7Days);
             window->SetAlarmsOnly(true);
-            window->resize(1150, 600);
+            window->resize(785, 560); // within the test's screen
             window->close();
         }
         auto window = std::make_unique<HistoryWindow>(archive_, LimitSet::Defaults());
         window->show();
-        QCOMPARE(window->size(), QSize(1150, 600));
+        QCOMPARE(window->size(), QSize(785, 560));
         QCOMPARE(window->Picker()->Channels(), (std::vector<int>{16, 3}));
         QCOMPARE(window->RangeBar()->Preset(), HistoryPreset::Last7Days);
         QVERIFY(window->AlarmsOnlyBox()->isChecked());
         QCOMPARE(window->Plot()->Traces().size(), std::size_t(2));
+    }
+
+    void fitOnScreenMovesInAndShrinksOnlyWhenNeeded_data() {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("placed");
+        const QRect area(0, 30, 1920, 1170); // a panel on top
+        const QMargins frame(2, 24, 2, 2);   // a title bar
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        // clang-format off
+        QTest::newRow("fits")          << QRect(100, 200, 1100, 680) << QRect(100, 200, 1100, 680) << area << frame;
+        QTest::newRow("off the right") << QRect(1500, 200, 1100, 680) << QRect(818, 200, 1100, 680) << area << frame;
+        QTest::newRow("off the bottom")<< QRect(100, 900, 1100, 680) << QRect(100, 518, 1100, 680) << area << frame;
+        QTest::newRow("under the panel") << QRect(-40, 0, 1100, 680) << QRect(2, 54, 1100, 680) << area << frame;
+        QTest::newRow("too tall")      << QRect(100, 100, 1100, 1300) << QRect(100, 54, 1100, 1144) << area << frame;
+        QTest::newRow("second screen") << QRect(100, 100, 800, 600)
+                                       << QRect(1922, 124, 800, 600) << QRect(1920, 100, 1280, 1024) << frame;
+        // clang-format on
+    }
+
+    void fitOnScreenMovesInAndShrinksOnlyWhenNeeded() {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, placed);
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        QCOMPARE(FitOnScreen(wanted, frame, area), placed);
+    }
+
+    void opensWholeOnTheMainWindowsScreen_data() {
+        QTest::addColumn<QRect>("remembered");
+        QTest::addColumn<int>("edges"); // where the window then stands; none: where it was
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size(790, 420); // about the least the window can be
+        QTest::newRow("inside") << QRect(area.topLeft() + QPoint(4, 30), size) << 0;
+        QTest::newRow("off the right edge")
+            << QRect(area.topLeft() + QPoint(area.width() - 300, 30), size) << int(Qt::RightEdge);
+        QTest::newRow("below the bottom")
+            << QRect(area.topLeft() + QPoint(4, area.height() - 100), size) << int(Qt::BottomEdge);
+        QTest::newRow("larger than the screen")
+            << QRect(area.topLeft() - QPoint(40, 40), area.size() + QSize(300, 200))
+            << int(Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    }
+
+    void opensWholeOnTheMainWindowsScreen() {
+        QFETCH(QRect, remembered);
+        QFETCH(int, edges);
+        {
+            HistoryWindow before(archive_, LimitSet::Defaults());
+            before.setGeometry(remembered);
+            before.close(); // keeps the place, as closing it does
+        }
+        QVERIFY(QSettings().contains("HistoryWindow/geometry"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget main;
+        main.setGeometry(area.adjusted(10, 10, -10, -10));
+        main.show();
+        HistoryWindow window(archive_, LimitSet::Defaults(), nullptr, &main);
+        window.show();
+        QCoreApplication::processEvents();
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(
+            area.contains(frame),
+            qPrintable(
+                QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        if (edges == 0)
+            QCOMPARE(window.geometry(), remembered);
+        if (edges & Qt::LeftEdge)
+            QCOMPARE(frame.left(), area.left());
+        if (edges & Qt::TopEdge)
+            QCOMPARE(frame.top(), area.top());
+        if (edges & Qt::RightEdge)
+            QCOMPARE(frame.right(), area.right());
+        if (edges & Qt::BottomEdge)
+            QCOMPARE(frame.bottom(), area.bottom());
     }
 
     void unreadableArchivesAreNamedNotTouched_data() {
