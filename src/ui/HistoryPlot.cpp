@@ -37,7 +37,7 @@ HistoryPlot::HistoryPlot(QWidget* parent)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     setLocale(locale);
-    xAxis->setTicker(QSharedPointer<UtcTimeTicker>::create());
+    xAxis->setTicker(QSharedPointer<UtcTimeTicker>::create(xAxis));
     xAxis->setLabel("UTC");
     yAxis->setTicker(QSharedPointer<ValueTicker>::create());
     yAxis2->setTicker(QSharedPointer<ValueTicker>::create());
@@ -65,11 +65,20 @@ HistoryPlot::HistoryPlot(QWidget* parent)
     legend->setBorderPen(Qt::NoPen);
     legend->setBrush(Qt::NoBrush);
     legend->setMargins(QMargins(4, 2, 4, 0));
+    legend->setIconSize(44, 14); // long enough to show a dash-dot
 
     note_ = new QCPItemText(this);
     note_->position->setType(QCPItemPosition::ptAxisRectRatio);
     note_->position->setCoords(0.5, 0.5);
     note_->setColor(QColor(90, 90, 90));
+
+    cursor_ = new QCPItemLine(this);
+    cursor_->setClipAxisRect(axisRect());
+    cursor_->start->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    cursor_->end->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    cursor_->setPen(QPen(QColor(40, 40, 40), 1.5));
+    cursor_->setSelectable(false);
+    cursor_->setVisible(false);
 
     // A wheel turn or a drag moves the range many times per event-loop turn: the archive is
     // asked once, for where it ended.
@@ -82,9 +91,26 @@ HistoryPlot::HistoryPlot(QWidget* parent)
 }
 
 QColor HistoryPlot::TraceColour(int trace) {
-    static const QColor colours[] = {QColor(31, 100, 180), QColor(220, 110, 10), QColor(40, 150, 40),
-                                     QColor(150, 60, 180)};
+    // Blue, vermillion, bluish green and reddish purple: told apart with any colour vision.
+    // The last three are darkened from their usual shades until their axis labels read on the
+    // white plot at 4.5:1 or better.
+    static const QColor colours[] = {QColor(0x00, 0x72, 0xB2), QColor(0xC3, 0x56, 0x00),
+                                     QColor(0x00, 0x87, 0x62), QColor(0xA3, 0x60, 0x85)};
     return colours[static_cast<std::size_t>(trace) % std::size(colours)];
+}
+
+Qt::PenStyle HistoryPlot::TraceStyle(int trace) {
+    // And a line style each, for a print in grey or eyes that see no colour at all.
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    return styles[static_cast<std::size_t>(trace) % std::size(styles)];
+}
+
+void HistoryPlot::PaintAxis(QCPAxis* axis, const QColor& colour) {
+    axis->setBasePen(QPen(colour, 1.5));
+    axis->setTickPen(QPen(colour, 1.5));
+    axis->setSubTickPen(QPen(colour));
+    axis->setTickLabelColor(colour);
+    axis->setLabelColor(colour);
 }
 
 void HistoryPlot::RangeMoved() {
@@ -116,11 +142,32 @@ void HistoryPlot::Clear() {
     yAxis2->setVisible(false);
     yAxis->setLabel(QString());
     yAxis2->setLabel(QString());
+    PaintAxis(yAxis, Qt::black);
+    PaintAxis(yAxis2, Qt::black);
     traces_.clear();
+}
+
+void HistoryPlot::SetCursor(std::optional<std::int64_t> time) {
+    cursorTime_ = time;
+    cursor_->setVisible(time.has_value());
+    if (time) {
+        const auto x = static_cast<double>(*time);
+        cursor_->start->setCoords(x, 0.0);
+        cursor_->end->setCoords(x, 1.0);
+    }
+    replot(rpQueuedReplot);
+}
+
+void HistoryPlot::MoveSpan(const HistorySpan& span) {
+    settingRange_ = true;
+    xAxis->setRange(static_cast<double>(span.from), static_cast<double>(span.to));
+    settingRange_ = false;
+    replot(rpQueuedReplot);
 }
 
 void HistoryPlot::ShowNote(const QString& text) {
     Clear();
+    SetCursor(std::nullopt);
     noteText_ = text;
     // A note is all there is: no scale to read.
     for (QCPAxis* axis : {xAxis, yAxis}) {
@@ -155,10 +202,11 @@ QString HistoryPlot::NoteText() const {
     return note_->visible() ? noteText_ : QString();
 }
 
-QCPAxis* HistoryPlot::AxisForUnit(const QString& unit, std::vector<QString>& units) {
+QCPAxis* HistoryPlot::AxisForUnit(const QString& unit, int trace, std::vector<QString>& units) {
     const auto known = std::find(units.begin(), units.end(), unit);
     const std::size_t index = static_cast<std::size_t>(known - units.begin());
-    if (known == units.end())
+    const bool shared = known != units.end();
+    if (!shared)
         units.push_back(unit);
     QCPAxis* axis = nullptr;
     if (index == 0) {
@@ -175,6 +223,9 @@ QCPAxis* HistoryPlot::AxisForUnit(const QString& unit, std::vector<QString>& uni
     axis->setVisible(true);
     axis->setTickLabels(true);
     axis->setLabel(unit.isEmpty() ? QStringLiteral("(no unit)") : unit);
+    // An axis takes the colour of its first channel; a second of the same unit shares it.
+    if (!shared)
+        PaintAxis(axis, TraceColour(trace));
     return axis;
 }
 
@@ -190,7 +241,7 @@ void HistoryPlot::Show(const std::vector<HistoryTrace>& traces, const HistorySpa
     }
     std::vector<QString> units;
     for (std::size_t i = 0; i < traces_.size(); ++i) {
-        QCPAxis* axis = AxisForUnit(UnitKey(traces_[i].channel), units);
+        QCPAxis* axis = AxisForUnit(UnitKey(traces_[i].channel), static_cast<int>(i), units);
         AddTrace(static_cast<int>(i), traces_[i], axis);
         AddLimitLines(parts_.back(), static_cast<int>(i), limits.For(traces_[i].channel), axis);
     }
@@ -222,7 +273,7 @@ void HistoryPlot::AddTrace(int index, const HistoryTrace& trace, QCPAxis* axis) 
     TraceParts parts;
     parts.line = addGraph(xAxis, axis);
     parts.line->setName(HistoryChannelPicker::Label(trace.channel));
-    parts.line->setPen(QPen(colour, 1.5));
+    parts.line->setPen(QPen(colour, 1.8, TraceStyle(index)));
     parts.lone = addGraph(xAxis, axis);
     parts.lone->setLineStyle(QCPGraph::lsNone);
     parts.lone->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 4));

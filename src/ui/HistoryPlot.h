@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 #include <vector>
 
 class QTimer;
@@ -21,11 +24,11 @@ struct HistoryTrace {
 };
 
 // The History window's chart: up to four channels on one UTC time axis, one value axis per
-// unit (the first on the left, the others on the right), each channel in its own colour with
-// a legend entry. A silence of more than kGapSeconds is drawn as a break, a point alone
-// between two breaks as a dot, and a point timed by the satellite's clock inside a ring. The
-// channels' warning and alarm bounds are dashed lines on their axis. The wheel zooms and
-// dragging pans the time axis; the window then asks the archive again for the new range.
+// unit (the first on the left, the others on the right), each channel in its own colour and
+// line style with a legend entry, its axis in the same colour. A silence of more than kGapSeconds is drawn as
+// a break, a point alone between two breaks as a dot, and a point timed by the satellite's clock inside a
+// ring. The channels' warning and alarm bounds are dashed lines on their axis. The wheel zooms and dragging
+// pans the time axis; the window then asks the archive again for the new range.
 class HistoryPlot : public QCustomPlot {
     Q_OBJECT
 
@@ -38,6 +41,11 @@ public:
     // Draws these traces over span; the drawing reaches the screen with the next repaint.
     void Show(const std::vector<HistoryTrace>& traces, const HistorySpan& span, const LimitSet& limits,
               char decimalSeparator);
+    // The cursor: a vertical line at a time (an alarm chosen in the list), or none.
+    void SetCursor(std::optional<std::int64_t> time);
+    std::optional<std::int64_t> CursorTime() const { return cursorTime_; }
+    // The time axis over span, with the traces already drawn: no new query.
+    void MoveSpan(const HistorySpan& span);
     // A message instead of a drawing: no channel picked, no archive, a failed query.
     void ShowNote(const QString& text);
 
@@ -60,7 +68,10 @@ public:
     // The hover text of the point nearest pos (within a few pixels), or the empty text.
     QString HoverText(const QPoint& pos) const;
 
+    // The colour and line style of a trace, its legend entry and (the first trace of a unit)
+    // its value axis.
     static QColor TraceColour(int trace);
+    static Qt::PenStyle TraceStyle(int trace);
 
 signals:
     void SpanRequested(const HistorySpan& span);
@@ -79,7 +90,8 @@ private:
     };
 
     void Clear();
-    QCPAxis* AxisForUnit(const QString& unit, std::vector<QString>& units);
+    QCPAxis* AxisForUnit(const QString& unit, int trace, std::vector<QString>& units);
+    static void PaintAxis(QCPAxis* axis, const QColor& colour);
     void AddTrace(int index, const HistoryTrace& trace, QCPAxis* axis);
     void AddLimitLines(TraceParts& parts, int trace, const ChannelLimit& limit, QCPAxis* axis);
     void ScaleValueAxes();
@@ -90,6 +102,8 @@ private:
     std::vector<TraceParts> parts_;
     std::vector<QCPAxis*> extraAxes_;
     QCPItemText* note_ = nullptr;
+    QCPItemLine* cursor_ = nullptr; // top to bottom of the plot
+    std::optional<std::int64_t> cursorTime_;
     QString noteText_; // as given, before it was broken into lines
     QTimer* requery_ = nullptr;
     bool settingRange_ = false;

@@ -1,26 +1,29 @@
 #include "ui/HistoryRangeBar.h"
 
+#include "ui/UtcTimeEdit.h"
+
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimeZone>
 
 namespace velkor::ui {
 namespace {
 
-constexpr HistoryPreset kPresets[] = {HistoryPreset::LastPass,  HistoryPreset::Last24Hours,
-                                      HistoryPreset::Last7Days, HistoryPreset::Last30Days,
-                                      HistoryPreset::All,       HistoryPreset::Custom};
+constexpr HistoryPreset kPresets[] = {
+    HistoryPreset::LastPass, HistoryPreset::Last24Hours, HistoryPreset::Last7Days, HistoryPreset::Last30Days,
+    HistoryPreset::All,      HistoryPreset::Follow,      HistoryPreset::Custom};
+// A pass or two up to a week of them.
+constexpr int kMostFollowHours = 7 * 24;
+constexpr int kFirstFollowHours = 6;
 
 QDateTimeEdit* MakeTimeBox(QWidget* parent, const char* name) {
-    auto* box = new QDateTimeEdit(parent);
+    auto* box = new UtcTimeEdit(parent);
     box->setObjectName(name);
-    box->setTimeSpec(Qt::UTC);
-    box->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
-    box->setCalendarPopup(true);
     return box;
 }
 
@@ -33,6 +36,14 @@ HistoryRangeBar::HistoryRangeBar(QWidget* parent)
     presets_->setObjectName("HistoryPreset");
     for (const HistoryPreset preset : kPresets)
         presets_->addItem(PresetName(preset), static_cast<int>(preset));
+    followHours_ = new QSpinBox(this);
+    followHours_->setObjectName("HistoryFollowHours");
+    followHours_->setRange(1, kMostFollowHours);
+    followHours_->setValue(kFirstFollowHours);
+    followHours_->setPrefix("last ");
+    followHours_->setSuffix(" h");
+    followHours_->setKeyboardTracking(false); // one drawing for "12", not one for "1" as well
+    followHours_->setToolTip("The hours up to now that Follow shows");
     from_ = MakeTimeBox(this, "HistoryFrom");
     to_ = MakeTimeBox(this, "HistoryTo");
     show_ = new QPushButton("Show", this);
@@ -42,6 +53,7 @@ HistoryRangeBar::HistoryRangeBar(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel("Range:", this));
     layout->addWidget(presets_);
+    layout->addWidget(followHours_);
     layout->addSpacing(12);
     layout->addWidget(new QLabel("From (UTC):", this));
     layout->addWidget(from_);
@@ -56,6 +68,10 @@ HistoryRangeBar::HistoryRangeBar(QWidget* parent)
         else
             emit PresetChosen(Preset());
     });
+    connect(followHours_, &QSpinBox::valueChanged, this, [this] {
+        SetPreset(HistoryPreset::Follow);
+        emit PresetChosen(HistoryPreset::Follow);
+    });
     connect(show_, &QPushButton::clicked, this, [this] {
         SetPreset(HistoryPreset::Custom);
         emit CustomChosen(TypedSpan());
@@ -64,6 +80,8 @@ HistoryRangeBar::HistoryRangeBar(QWidget* parent)
 
 QString HistoryRangeBar::PresetName(HistoryPreset preset) {
     switch (preset) {
+    case HistoryPreset::Follow:
+        return "Follow";
     case HistoryPreset::LastPass:
         return "Last pass";
     case HistoryPreset::Last24Hours:
@@ -94,6 +112,15 @@ void HistoryRangeBar::ShowSpan(const HistorySpan& span) {
     const QSignalBlocker toBlocker(to_);
     from_->setDateTime(QDateTime::fromSecsSinceEpoch(span.from, QTimeZone::utc()));
     to_->setDateTime(QDateTime::fromSecsSinceEpoch(span.to, QTimeZone::utc()));
+}
+
+int HistoryRangeBar::FollowHours() const {
+    return followHours_->value();
+}
+
+void HistoryRangeBar::SetFollowHours(int hours) {
+    const QSignalBlocker blocker(followHours_);
+    followHours_->setValue(hours);
 }
 
 HistorySpan HistoryRangeBar::TypedSpan() const {

@@ -27,9 +27,14 @@ std::optional<HistorySpan> PresetSpan(HistoryPreset preset, const ArchiveExtent&
     case HistoryPreset::All:
         return HistorySpan{extent.first, extent.last + 1};
     case HistoryPreset::Custom:
+    case HistoryPreset::Follow:
         break;
     }
     return std::nullopt;
+}
+
+HistorySpan FollowSpan(std::int64_t now, int hours) {
+    return {now + 1 - std::int64_t{hours} * 3600, now + 1};
 }
 
 } // namespace velkor::ui

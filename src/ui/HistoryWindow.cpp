@@ -5,6 +5,7 @@
 #include "archive/SqliteArchive.h"
 #include "export/AtomicFileWriter.h"
 #include "export/OutputIdentity.h"
+#include "live/SystemClock.h"
 #include "model/DateTimeText.h"
 #include "model/NumberText.h"
 #include "ui/CoreText.h"
@@ -15,6 +16,7 @@
 #include "ui/HistoryPlot.h"
 #include "ui/HistoryRangeBar.h"
 #include "ui/RecordView.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,9 +25,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +43,10 @@ constexpr const char* kGroup = "HistoryWindow";
 constexpr std::int64_t kPassGapSeconds = 20 * 60;
 // More rows than anyone reads; the status says when the list stops.
 constexpr std::size_t kMostAlarms = 10000;
+// The alarm list is never smaller than this many rows; the chart gets three fifths.
+constexpr int kLeastAlarmRows = 8;
+constexpr int kTimeRole = Qt::UserRole;
+constexpr int kChannelRole = Qt::UserRole + 1;
 
 QString AlarmCount(const AlarmList& list) {
     const auto n = static_cast<qulonglong>(list.records.size());
@@ -49,10 +58,11 @@ QString AlarmCount(const AlarmList& list) {
 } // namespace
 
 HistoryWindow::HistoryWindow(const QString& archivePath, LimitSet limits,
-                             std::unique_ptr<SavePathPicker> savePicker, QWidget* parent)
+                             std::unique_ptr<SavePathPicker> savePicker, QWidget* parent, const Clock* clock)
     : QWidget(parent, Qt::Window)
     , archivePath_(archivePath)
     , limits_(std::move(limits))
+    , clock_(clock ? *clock : SystemClock::Instance())
     , savePicker_(std::move(savePicker)) {
     setObjectName("HistoryWindow");
     setWindowTitle("History - " + archivePath);
@@ -81,6 +91,13 @@ void HistoryWindow::Build() {
     alarms_->verticalHeader()->setVisible(false);
     alarms_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     alarms_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarms_->setSelectionMode(QAbstractItemView::SingleSelection);
+    alarms_->setToolTip(
+        "Click an alarm to put the chart's cursor on it and show its record in the main window");
+    alarms_->verticalHeader()->setDefaultSectionSize(alarms_->fontMetrics().height() + 6);
+    alarms_->setMinimumHeight(alarms_->horizontalHeader()->sizeHint().height() +
+                              kLeastAlarmRows * alarms_->verticalHeader()->defaultSectionSize() +
+                              2 * alarms_->frameWidth());
     alarms_->setVisible(false);
     status_ = new QLabel(this);
     status_->setObjectName("HistoryStatus");
@@ -90,16 +107,18 @@ void HistoryWindow::Build() {
     exportCsv_->setObjectName("HistoryExportCsv");
     exportPng_ = new QPushButton("Export PNG...", this);
     exportPng_->setObjectName("HistoryExportPng");
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
 
     auto* right = new QWidget(this);
     chartSplit_ = new QSplitter(Qt::Vertical, right);
     chartSplit_->addWidget(plot_);
     chartSplit_->addWidget(alarms_);
     chartSplit_->setStretchFactor(0, 3);
-    chartSplit_->setStretchFactor(1, 1);
+    chartSplit_->setStretchFactor(1, 2);
+    chartSplit_->setChildrenCollapsible(false);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(rangeBar_);
     rightLayout->addWidget(chartSplit_, 1);
     auto* alarmRow = new QHBoxLayout;
     alarmRow->addWidget(alarmsOnly_);
@@ -115,6 +134,8 @@ void HistoryWindow::Build() {
     splitter_->setSizes({240, 860});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    // Across the whole width: beside the channel list it would make the window wider.
+    layout->addWidget(rangeBar_);
     layout->addWidget(splitter_, 1);
     layout->addWidget(status_);
     resize(1100, 680);
@@ -134,12 +155,17 @@ void HistoryWindow::Wire() {
     connect(rangeBar_, &HistoryRangeBar::CustomChosen, this, &HistoryWindow::ShowSpan);
     connect(plot_, &HistoryPlot::SpanRequested, this, [this](const HistorySpan& span) {
         rangeBar_->SetPreset(HistoryPreset::Custom);
+        UpdatePolling();
         span_ = span;
         Redraw();
     });
     connect(alarmsOnly_, &QCheckBox::toggled, this, &HistoryWindow::SetAlarmsOnly);
+    // A click, or Enter on the row the arrow keys went to.
+    connect(alarms_, &QTableWidget::cellClicked, this, [this](int row, int) { ChooseAlarm(row); });
+    connect(alarms_, &QTableWidget::cellActivated, this, [this](int row, int) { ChooseAlarm(row); });
     connect(exportCsv_, &QPushButton::clicked, this, &HistoryWindow::ExportCsvAs);
     connect(exportPng_, &QPushButton::clicked, this, &HistoryWindow::ExportPngAs);
+    connect(poll_, &QTimer::timeout, this, &HistoryWindow::PollArchive);
 }
 
 void HistoryWindow::OpenArchive(const QString& path) {
@@ -179,9 +205,7 @@ void HistoryWindow::SetChannels(const std::vector<int>& channels) {
     SaveChoices();
 }
 
-std::optional<ArchiveExtent> HistoryWindow::Extent() {
-    if (!archive_)
-        return std::nullopt;
+std::vector<RecordKind> HistoryWindow::Kinds() const {
     std::vector<RecordKind> kinds;
     for (const int channel : Channels()) {
         const RecordKind kind = ChannelCatalogue::TableOf(channel);
@@ -190,8 +214,14 @@ std::optional<ArchiveExtent> HistoryWindow::Extent() {
     }
     if (kinds.empty())
         kinds.push_back(RecordKind::Kind0);
+    return kinds;
+}
+
+std::optional<ArchiveExtent> HistoryWindow::Extent() {
+    if (!archive_)
+        return std::nullopt;
     std::optional<ArchiveExtent> extent;
-    for (const RecordKind kind : kinds) {
+    for (const RecordKind kind : Kinds()) {
         const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive_->TimeSpan(kind);
         if (!span) {
             SetStatus(Latin1Text(span.Error().Message()), true);
@@ -221,16 +251,68 @@ void HistoryWindow::ChoosePreset(HistoryPreset preset) {
         ShowSpan(rangeBar_->TypedSpan());
         return;
     }
-    const std::optional<ArchiveExtent> extent = Extent();
-    if (!extent) {
-        if (archive_)
-            plot_->ShowNote("The archive holds no beacons of this kind yet");
-        return;
+    UpdatePolling();
+    if (preset == HistoryPreset::Follow) {
+        // The range is the clock's: an archive without beacons yet still has one to show.
+        newest_ = Newest();
+        span_ = FollowSpan(clock_.NowMs() / 1000, rangeBar_->FollowHours());
+    } else {
+        const std::optional<ArchiveExtent> extent = Extent();
+        if (!extent) {
+            newest_.reset();
+            if (archive_)
+                plot_->ShowNote("The archive holds no beacons of this kind yet");
+            return;
+        }
+        newest_ = extent->last;
+        span_ = *PresetSpan(preset, *extent);
     }
-    span_ = *PresetSpan(preset, *extent);
     haveSpan_ = true;
     Redraw();
     SaveChoices();
+}
+
+std::optional<std::int64_t> HistoryWindow::Newest() {
+    if (!archive_)
+        return std::nullopt;
+    std::optional<std::int64_t> newest;
+    for (const RecordKind kind : Kinds()) {
+        const ArchiveResult<std::optional<BeaconTimeSpan>> span = archive_->TimeSpan(kind);
+        if (!span) {
+            SetStatus(Latin1Text(span.Error().Message()), true);
+            return std::nullopt;
+        }
+        if (*span)
+            newest = std::max(newest.value_or((*span)->last), (*span)->last);
+    }
+    return newest;
+}
+
+void HistoryWindow::PollArchive() {
+    const HistoryPreset preset = rangeBar_->Preset();
+    if (!archive_ || !haveSpan_ || preset == HistoryPreset::Custom)
+        return;
+    if (Newest() != newest_) {
+        ChoosePreset(preset);
+        return;
+    }
+    if (preset != HistoryPreset::Follow)
+        return;
+    // Nothing came: the range moves on to now over the points already drawn.
+    const HistorySpan moved = FollowSpan(clock_.NowMs() / 1000, rangeBar_->FollowHours());
+    if (moved == span_)
+        return;
+    span_ = moved;
+    rangeBar_->ShowSpan(span_);
+    plot_->MoveSpan(span_);
+}
+
+void HistoryWindow::UpdatePolling() {
+    const bool wanted = archive_ && isVisible() && rangeBar_->Preset() != HistoryPreset::Custom;
+    if (!wanted)
+        poll_->stop();
+    else if (!poll_->isActive())
+        poll_->start();
 }
 
 void HistoryWindow::ShowSpan(const HistorySpan& span) {
@@ -239,6 +321,7 @@ void HistoryWindow::ShowSpan(const HistorySpan& span) {
         return;
     }
     rangeBar_->SetPreset(HistoryPreset::Custom);
+    UpdatePolling();
     span_ = span;
     haveSpan_ = true;
     Redraw();
@@ -263,6 +346,7 @@ void HistoryWindow::Redraw() {
     for (const int channel : channels) {
         ArchiveResult<ChartSeries> series =
             archive_->QueryChart(ChartRequest{channel, span_.from, span_.to, plot_->Columns()});
+        ++chartQueries_;
         if (!series) {
             plot_->ShowNote("The archive could not be read");
             SetStatus(Latin1Text(series.Error().Message()), true);
@@ -287,10 +371,20 @@ void HistoryWindow::SetAlarmsOnly(bool on) {
     if (alarmsOnly_->isChecked() != on)
         alarmsOnly_->setChecked(on); // comes back here through the signal
     alarms_->setVisible(on);
-    if (on) // the list gets a quarter of the height, the chart keeps the rest
-        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
+    if (on) // the list gets two fifths of the height, the chart keeps the rest
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 5, chartSplit_->height() * 2 / 5});
     RefreshAlarms();
     SaveChoices();
+}
+
+void HistoryWindow::ChooseAlarm(int row) {
+    const QTableWidgetItem* item = alarms_->item(row, 0);
+    if (!item)
+        return;
+    const qint64 time = item->data(kTimeRole).toLongLong();
+    alarms_->selectRow(row);
+    plot_->SetCursor(time);
+    emit RecordTimeChosen(item->data(kChannelRole).toInt(), time);
 }
 
 void HistoryWindow::RefreshAlarms() {
@@ -316,6 +410,8 @@ void HistoryWindow::RefreshAlarms() {
             value, Latin1Text(alarm.limit)};
         for (int column = 0; column < 4; ++column)
             alarms_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        alarms_->item(row, 0)->setData(kTimeRole, static_cast<qlonglong>(alarm.time));
+        alarms_->item(row, 0)->setData(kChannelRole, alarm.channel);
     }
     alarms_->resizeColumnsToContents();
     SetStatus(drawnStatus_ + "; " + AlarmCount(*found));
@@ -389,7 +485,8 @@ void HistoryWindow::RestoreChoices() {
     picker_->SetChannels(channels);
     const auto preset = static_cast<HistoryPreset>(
         std::clamp(settings.value("preset", static_cast<int>(HistoryPreset::All)).toInt(), 0,
-                   static_cast<int>(HistoryPreset::Custom)));
+                   static_cast<int>(HistoryPreset::Follow)));
+    rangeBar_->SetFollowHours(settings.value("followHours", rangeBar_->FollowHours()).toInt());
     const HistorySpan custom{settings.value("from", 0).toLongLong(), settings.value("to", 1).toLongLong()};
     const bool alarmsOnly = settings.value("alarmsOnly", false).toBool();
     settings.endGroup();
@@ -399,7 +496,7 @@ void HistoryWindow::RestoreChoices() {
     alarmsOnly_->setChecked(alarmsOnly);
     alarms_->setVisible(alarmsOnly);
     if (alarmsOnly)
-        chartSplit_->setSizes({chartSplit_->height() * 3 / 4, chartSplit_->height() / 4});
+        chartSplit_->setSizes({chartSplit_->height() * 3 / 5, chartSplit_->height() * 2 / 5});
     if (preset == HistoryPreset::Custom && custom.to > custom.from)
         ShowSpan(custom);
     else
@@ -416,17 +513,42 @@ void HistoryWindow::SaveChoices() const {
         channels.push_back(channel);
     settings.setValue("channels", channels);
     settings.setValue("preset", static_cast<int>(rangeBar_->Preset()));
+    settings.setValue("followHours", rangeBar_->FollowHours());
     settings.setValue("from", static_cast<qlonglong>(span_.from));
     settings.setValue("to", static_cast<qlonglong>(span_.to));
     settings.setValue("alarmsOnly", alarmsOnly_->isChecked());
     settings.endGroup();
 }
 
+void HistoryWindow::FitOnItsScreen() {
+    // The screen of the main window, where the user looks; a window of its own: its screen.
+    const QWidget* main = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = main->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    const QMargins border(inside.left() - frame.left(), inside.top() - frame.top(),
+                          frame.right() - inside.right(), frame.bottom() - inside.bottom());
+    const QRect placed = FitOnScreen(inside, border, screen->availableGeometry());
+    if (placed != inside)
+        setGeometry(placed);
+}
+
 void HistoryWindow::showEvent(QShowEvent* event) {
+    // A remembered place may be off the screen now (a smaller one, or another one).
+    if (!event->spontaneous())
+        FitOnItsScreen();
     QWidget::showEvent(event);
     // The plot's width is known only now: draw again at its real number of pixel columns.
     if (archive_ && haveSpan_)
         Redraw();
+    UpdatePolling();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    UpdatePolling(); // a hidden window asks nothing
 }
 
 void HistoryWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "archive/ArchivePath.h"
 #include "limits/LimitsFile.h"
+#include "model/DateTimeText.h"
 #include "ui/AlarmBoard.h"
 #include "ui/AlarmIndicator.h"
 #include "ui/ArchiveImportCommand.h"
@@ -508,11 +509,25 @@ void MainWindow::ShowHistory() {
             StatusLine()->setText(QString::fromStdString(error));
             return;
         }
-        history_ = new HistoryWindow(PathText(path), limits_.limits, nullptr, this);
+        history_ = new HistoryWindow(PathText(path), limits_.limits, nullptr, this, services_.clock);
+        connect(history_, &HistoryWindow::RecordTimeChosen, this, &MainWindow::GoToReceptionTime);
     }
     history_->show();
     history_->raise();
     history_->activateWindow();
+}
+
+void MainWindow::GoToReceptionTime(int channel, qint64 utcSeconds) {
+    const QString time = QString::fromStdString(UtcDateTimeText(utcSeconds));
+    const RecordTable& table = store_.TableOfChannel(channel);
+    // The nearest record is not good enough: the one of that second, or none.
+    const int n = RecordNavigation::RecordNamed(table, time);
+    if (n == 0 || !Latin1Text(table.Record(n)->RxTime).startsWith(time)) {
+        StatusLine()->setText("No record received at " + time + " UTC in the loaded file");
+        return;
+    }
+    SelectChannel(channel);
+    navigation_->GoTo(time);
 }
 
 } // namespace velkor::ui

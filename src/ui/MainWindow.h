@@ -87,6 +87,9 @@ public:
     void AddOpenedRecordings();
     // Archive > History...: opens the History window on the archive, or raises it.
     void ShowHistory();
+    // Goes to the record of channel's table received at that UTC second, when the loaded file
+    // holds one; else says so on the status line. What an alarm chosen in History asks.
+    void GoToReceptionTime(int channel, qint64 utcSeconds);
 
     // What the exports and the snapshot read.
     QRadioButton* OptionButton(int channel) const;

@@ -1,13 +1,17 @@
 // Renders the History window offscreen on a generated archive into PNG files:
 //   render_history OUTDIR
-// Four channels of three units over all passes, one pass zoomed with the alarm list, and a
-// window whose archive is missing.
+// Four channels of three units over all passes, four channels of four units following the
+// last hours at 1600x1000, one pass zoomed with the alarm list and the cursor on an alarm, and a window whose
+// archive is missing. Without QT_QPA_PLATFORM set it draws offscreen; with it (say xcb under Xvfb) it draws
+// with that platform.
 #include "HistoryTestSupport.h"
 #include "ui/HistoryPlot.h"
+#include "ui/HistoryRangeBar.h"
 #include "ui/HistoryWindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -16,6 +20,16 @@ using velkor::ui::HistoryPreset;
 using velkor::ui::HistoryWindow;
 
 namespace {
+
+class NowClock : public velkor::Clock {
+public:
+    explicit NowClock(std::int64_t ms)
+        : ms_(ms) {}
+    std::int64_t NowMs() const override { return ms_; }
+
+private:
+    std::int64_t ms_;
+};
 
 void Save(QWidget& widget, const QString& path) {
     QApplication::processEvents();
@@ -27,7 +41,17 @@ void Save(QWidget& widget, const QString& path) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, a screen as large as a desktop's: the window fits itself to its screen.
+    QTemporaryDir screenFolder;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QFile screens(screenFolder.filePath("screens.json"));
+        if (!screens.open(QIODevice::WriteOnly) ||
+            screens.write(R"({"screens": [{"name": "render", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return 1;
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     if (argc < 2) {
@@ -51,6 +75,20 @@ int main(int argc, char* argv[]) {
     window.ChoosePreset(HistoryPreset::LastPass);
     Save(window, out.filePath("history-last-pass.png"));
 
+    {
+        // Following the last 30 hours, as if it were an hour after the last pass: four units,
+        // four axes, each in its channel's colour.
+        const auto last = window.Extent()->last;
+        NowClock clock((last + 3600) * 1000);
+        HistoryWindow follow(archive, velkor::LimitSet::Defaults(), nullptr, nullptr, &clock);
+        follow.resize(1600, 1000);
+        follow.show();
+        follow.SetChannels({3, 5, 16, 83});
+        follow.RangeBar()->SetFollowHours(30);
+        follow.ChoosePreset(HistoryPreset::Follow);
+        Save(follow, out.filePath("history-follow.png"));
+    }
+
     // Limits under which the first temperature's lowest values are alarms, for the list.
     std::vector<velkor::LimitProblem> problems;
     HistoryWindow alarms(
@@ -62,6 +100,7 @@ int main(int argc, char* argv[]) {
     const auto span = alarms.Span();
     alarms.ShowSpan({span.to - 26 * 3600, span.to - 20 * 3600 - 1800});
     alarms.SetAlarmsOnly(true);
+    alarms.ChooseAlarm(1); // the cursor on the second alarm
     Save(alarms, out.filePath("history-alarms.png"));
 
     HistoryWindow missing(folder.filePath("no-archive.sqlite"), velkor::LimitSet::Defaults());
