@@ -223,8 +223,17 @@ BENCHMARK(BM_OpenCommand_10MBOneByteFrames)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_FirstSwitchToDebugPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
-    // The window is measured without a desktop.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window is measured without a desktop, on a screen as large as a desktop's: windows
+    // fit themselves to their screen, and the default offscreen screen (800 x 800) would
+    // shrink the History window below the size it is measured at.
+    QTemporaryDir screenFolder;
+    QFile screens(screenFolder.filePath("screens.json"));
+    if (!screens.open(QIODevice::WriteOnly) ||
+        screens.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        return 1;
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     benchmark::Initialize(&argc, argv);
