@@ -9,6 +9,7 @@
 #include "model/DateTimeText.h"
 #include "model/NumberText.h"
 #include "ui/common/CoreText.h"
+#include "ui/common/DecimalSeparator.h"
 #include "ui/common/DialogSavePathPicker.h"
 #include "ui/common/ScreenFit.h"
 #include "ui/history/HistoryAlarmFinder.h"
@@ -16,7 +17,6 @@
 #include "ui/history/HistoryCsvExport.h"
 #include "ui/history/HistoryPlot.h"
 #include "ui/history/HistoryRangeBar.h"
-#include "ui/main/RecordView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -357,7 +357,7 @@ void HistoryWindow::Redraw() {
         drawn += series->times.size();
         traces.push_back({channel, std::move(*series)});
     }
-    plot_->Show(traces, span_, limits_, RecordView::DecimalSeparator());
+    plot_->Show(traces, span_, limits_, DecimalSeparator());
     drawnStatus_ = QString("%1 to %2 UTC: %3 beacons, %4 points drawn")
                        .arg(QString::fromStdString(UtcDateTimeText(span_.from)),
                             QString::fromStdString(UtcDateTimeText(span_.to)))
@@ -396,7 +396,7 @@ void HistoryWindow::RefreshAlarms() {
         SetStatus(Latin1Text(found.Error().Message()), true);
         return;
     }
-    const char separator = RecordView::DecimalSeparator();
+    const char separator = DecimalSeparator();
     alarms_->setRowCount(static_cast<int>(found->records.size()));
     for (int row = 0; row < alarms_->rowCount(); ++row) {
         const AlarmRecord& alarm = found->records[static_cast<std::size_t>(row)];
@@ -430,8 +430,7 @@ std::optional<QString> HistoryWindow::ExportCsv(const QString& path) {
         return refusal;
     if (Channels().empty())
         return QString("No channel on view to export");
-    const ArchiveResult<std::string> csv =
-        HistoryCsv(*archive_, Channels(), span_, RecordView::DecimalSeparator());
+    const ArchiveResult<std::string> csv = HistoryCsv(*archive_, Channels(), span_, DecimalSeparator());
     if (!csv)
         return Latin1Text(csv.Error().Message());
     if (const auto failure = WriteFileAtomically(PathBytes(path), *csv))

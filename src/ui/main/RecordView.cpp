@@ -1,6 +1,7 @@
 #include "ui/main/RecordView.h"
 
 #include "ui/common/CoreText.h"
+#include "ui/common/DecimalSeparator.h"
 #include "ui/main/BottomBar.h"
 #include "ui/main/ChannelChart.h"
 #include "ui/main/ChannelGrid.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -35,9 +35,7 @@ RecordView::RecordView(const TelemetryStore& store, const LimitSet& limits, Cont
 RecordView::~RecordView() = default;
 
 char RecordView::DecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    // The value texts are single-byte text: a separator outside ASCII falls back to ".".
-    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+    return ui::DecimalSeparator();
 }
 
 int RecordView::RecordOnView() const {

@@ -60,7 +60,7 @@ public:
     // The selected channel's limits on the chart.
     const ChartLimitLines& LimitLines() const { return *limitLines_; }
 
-    // The user's decimal separator, for number texts.
+    // The user's decimal separator, for number texts (the one every window uses).
     static char DecimalSeparator();
 
 private:
