@@ -1,28 +1,24 @@
 #include "ui/main/DebugListingView.h"
 
-#include "intake/CompactListing.h"
-#include "model/ListingLine.h"
 #include "ui/common/WindowLook.h"
+#include "ui/main/ListingByteSearch.h"
+#include "ui/main/ListingFindBar.h"
+#include "ui/main/ListingPainter.h"
+#include "ui/main/ListingSelectionData.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
-#include <QPointer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <climits>
@@ -31,66 +27,9 @@
 namespace velkor::ui {
 namespace {
 
-constexpr std::size_t kCountColumns = 6; // "096 | " before the first byte
-constexpr int kAutoScrollInterval = 50;  // milliseconds between steps while dragging outside
-
-std::size_t ColumnOfByte(std::size_t byte) {
-    return kCountColumns + 3 * byte;
-}
-
-// The selection on the clipboard: the view formats its text only when someone pastes it,
-// so copying a selection of millions of lines costs nothing until then. Empty once the
-// view is gone.
-class ListingSelectionData : public QMimeData {
-public:
-    ListingSelectionData(DebugListingView* view, DebugListingView::Position from,
-                         DebugListingView::Position to)
-        : view_(view)
-        , from_(from)
-        , to_(to) {}
-
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
-    bool hasFormat(const QString& mimeType) const override { return mimeType == QLatin1String("text/plain"); }
-
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-        if (mimeType != QLatin1String("text/plain") || view_.isNull())
-            return {};
-        const QByteArray text = view_->TextBetween(from_, to_);
-        if (type.id() == QMetaType::QString)
-            return QString::fromLatin1(text);
-        return text;
-    }
-
-private:
-    QPointer<DebugListingView> view_;
-    DebugListingView::Position from_;
-    DebugListingView::Position to_;
-};
+constexpr int kAutoScrollInterval = 50; // milliseconds between steps while dragging outside
 
 } // namespace
-
-DebugListingView::FindQuery DebugListingView::ParseFindQuery(const QString& text) {
-    FindQuery query;
-    const QString trimmed = text.trimmed();
-    static const QRegularExpression lineQuery(QStringLiteral("^(?:#|line\\s+)\\s*(\\d{1,18})$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch match = lineQuery.match(trimmed); match.hasMatch()) {
-        query.line = match.captured(1).toULongLong();
-        if (query.line >= 1)
-            query.kind = FindQuery::Kind::Line;
-        return query;
-    }
-    QString digits = trimmed;
-    digits.remove(QLatin1Char(' '));
-    static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})+$"));
-    if (!hex.match(digits).hasMatch())
-        return query;
-    for (qsizetype i = 0; i < digits.size(); i += 2)
-        query.bytes.push_back(static_cast<std::uint8_t>(digits.mid(i, 2).toUInt(nullptr, 16)));
-    query.kind = FindQuery::Kind::Bytes;
-    return query;
-}
 
 DebugListingView::DebugListingView(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -111,55 +50,27 @@ DebugListingView::DebugListingView(QWidget* parent)
     auto* find = new QShortcut(QKeySequence::Find, this, this, &DebugListingView::OpenFindBox);
     find->setContext(Qt::WindowShortcut);
     auto* findNext = new QShortcut(QKeySequence::FindNext, this, this, [this] {
-        if (findBar_->isHidden() || findBox_->text().trimmed().isEmpty())
+        if (findBar_->isHidden() || findBar_->Box()->text().trimmed().isEmpty())
             OpenFindBox();
         else
             FindNext();
     });
     findNext->setContext(Qt::WindowShortcut);
 
-    BuildFindBar();
+    findBar_ = new ListingFindBar(this);
+    connect(findBar_, &ListingFindBar::findNextRequested, this, &DebugListingView::FindNext);
+    connect(findBar_, &ListingFindBar::closeRequested, this, &DebugListingView::CloseFindBox);
     UpdateMetrics();
 }
 
 DebugListingView::~DebugListingView() = default;
 
-void DebugListingView::BuildFindBar() {
-    findBar_ = new QWidget(this);
-    findBar_->setObjectName("FindBar");
-    findBar_->setFont(WindowLook::DefaultFont());
-    WindowLook::ApplyWindowPalette(findBar_);
-    auto* layout = new QHBoxLayout(findBar_);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(6);
+QLineEdit* DebugListingView::FindBox() const {
+    return findBar_->Box();
+}
 
-    findBox_ = new QLineEdit(findBar_);
-    findBox_->setObjectName("FindBox");
-    findBox_->setPlaceholderText(QString::fromLatin1(kFindPlaceholder));
-    findBox_->setClearButtonEnabled(true);
-    findBox_->setFixedWidth(190);
-    findBox_->setToolTip(
-        QStringLiteral("Bytes in hexadecimal (A2 62 98 or a26298), or a line number (#1234 or "
-                       "line 1234); Enter or F3 finds the next match, Esc closes"));
-    connect(findBox_, &QLineEdit::returnPressed, this, &DebugListingView::FindNext);
-    layout->addWidget(findBox_);
-
-    findResult_ = new QLabel(findBar_);
-    findResult_->setObjectName("FindResult");
-    findResult_->setTextFormat(Qt::PlainText);
-    layout->addWidget(findResult_, 1);
-
-    auto* close = new QToolButton(findBar_);
-    close->setObjectName("FindClose");
-    close->setAutoRaise(true);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setToolTip(QStringLiteral("Close (Esc)"));
-    close->setFocusPolicy(Qt::NoFocus);
-    connect(close, &QToolButton::clicked, this, &DebugListingView::CloseFindBox);
-    layout->addWidget(close);
-
-    findBar_->setFixedHeight(findBar_->sizeHint().height());
-    findBar_->hide();
+QLabel* DebugListingView::FindResult() const {
+    return findBar_->Result();
 }
 
 void DebugListingView::PlaceFindBar() {
@@ -174,8 +85,8 @@ void DebugListingView::OpenFindBox() {
         PlaceFindBar();
         UpdateScrollBars();
     }
-    findBox_->setFocus(Qt::ShortcutFocusReason);
-    findBox_->selectAll();
+    findBar_->Box()->setFocus(Qt::ShortcutFocusReason);
+    findBar_->Box()->selectAll();
 }
 
 void DebugListingView::CloseFindBox() {
@@ -188,85 +99,29 @@ void DebugListingView::CloseFindBox() {
 }
 
 void DebugListingView::SetListing(const CompactListing* listing) {
-    listing_ = listing;
-    lineCount_ = 0;
-    longestBody_ = 0;
+    text_.SetListing(listing);
     anchor_ = cursor_ = {};
     lastMatch_.reset();
     ShowNewLines();
 }
 
 void DebugListingView::ShowNewLines() {
-    const std::size_t count = listing_ ? listing_->LineCount() : 0;
-    if (count == lineCount_)
+    if (!text_.TakeNewLines())
         return;
-    for (std::size_t line = lineCount_; line < count; ++line)
-        longestBody_ = std::max(longestBody_, listing_->LineBody(line).size());
-    lineCount_ = count;
     UpdateScrollBars();
     viewport()->update();
 }
 
-std::size_t DebugListingView::LongestLine() const {
-    return lineCount_ == 0 ? 0 : ListingLineLength(longestBody_) - 2;
-}
-
-std::size_t DebugListingView::LineLength(std::size_t line) const {
-    return line < lineCount_ ? ListingLineLength(listing_->LineBody(line).size()) - 2 : 0;
-}
-
-std::size_t DebugListingView::FormatLine(std::size_t line) const {
-    const ByteView body = listing_->LineBody(line);
-    const std::size_t length = ListingLineLength(body.size());
-    if (buffer_.size() < length)
-        buffer_.resize(length);
-    FormatListingLine(body, buffer_.data());
-    return length - 2;
-}
-
-QString DebugListingView::LineText(std::size_t line) const {
-    if (line >= lineCount_)
-        return {};
-    return QString::fromLatin1(buffer_.data(), static_cast<qsizetype>(FormatLine(line)));
-}
-
-QByteArray DebugListingView::TextBetween(Position from, Position to) const {
-    const Position end{lineCount_, 0};
-    from = std::min(from, end);
-    to = std::min(to, end);
-    if (from >= to)
-        return {};
-    // Measured first, so that a long selection is written into one allocation.
-    qsizetype size = 0;
-    for (std::size_t line = from.line; line <= to.line && line < lineCount_; ++line) {
-        const std::size_t length = LineLength(line);
-        const std::size_t first = line == from.line ? std::min(from.column, length) : 0;
-        const std::size_t last = line == to.line ? std::min(to.column, length) : length;
-        size += static_cast<qsizetype>(last - first) + (line < to.line ? 1 : 0);
-    }
-    QByteArray text;
-    text.reserve(size);
-    for (std::size_t line = from.line; line <= to.line && line < lineCount_; ++line) {
-        const std::size_t length = FormatLine(line);
-        const std::size_t first = line == from.line ? std::min(from.column, length) : 0;
-        const std::size_t last = line == to.line ? std::min(to.column, length) : length;
-        text.append(buffer_.data() + first, static_cast<qsizetype>(last - first));
-        if (line < to.line)
-            text.append('\n');
-    }
-    return text;
-}
-
 QString DebugListingView::PlainText() const {
-    return QString::fromLatin1(TextBetween({0, 0}, {lineCount_, 0}));
+    return QString::fromLatin1(TextBetween({0, 0}, {LineCount(), 0}));
 }
 
 void DebugListingView::SelectAll() {
-    Select({0, 0}, {lineCount_, 0});
+    Select({0, 0}, {LineCount(), 0});
 }
 
 void DebugListingView::Select(Position anchor, Position cursor) {
-    const Position end{lineCount_, 0};
+    const Position end{LineCount(), 0};
     anchor_ = std::min(anchor, end);
     cursor_ = std::min(cursor, end);
     viewport()->update();
@@ -311,7 +166,7 @@ std::size_t DebugListingView::FirstVisibleLine() const {
 
 void DebugListingView::UpdateScrollBars() {
     const int visible = VisibleLines();
-    const std::size_t hidden = lineCount_ > static_cast<std::size_t>(visible) ? lineCount_ - visible : 0;
+    const std::size_t hidden = LineCount() > static_cast<std::size_t>(visible) ? LineCount() - visible : 0;
     QScrollBar* down = verticalScrollBar();
     down->setRange(0, static_cast<int>(std::min<std::size_t>(hidden, INT_MAX)));
     down->setSingleStep(1);
@@ -330,11 +185,12 @@ DebugListingView::Position DebugListingView::PositionAt(const QPoint& point) con
     const double line = static_cast<double>(FirstVisibleLine()) + row;
     if (line < 0)
         return {0, 0};
-    if (line >= static_cast<double>(lineCount_))
-        return {lineCount_, 0};
+    if (line >= static_cast<double>(LineCount()))
+        return {LineCount(), 0};
     const auto index = static_cast<std::size_t>(line);
     const double x = point.x() + horizontalScrollBar()->value() - kMargin;
-    const double column = std::clamp(std::round(x / charWidth_), 0.0, static_cast<double>(LineLength(index)));
+    const double column =
+        std::clamp(std::round(x / charWidth_), 0.0, static_cast<double>(text_.LineLength(index)));
     return {index, static_cast<std::size_t>(column)};
 }
 
@@ -348,55 +204,12 @@ void DebugListingView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(font());
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    const QColor text = palette().color(group, QPalette::Text);
-    const QColor highlight = palette().color(group, QPalette::Highlight);
-    const QColor highlightedText = palette().color(group, QPalette::HighlightedText);
-
-    const int across = horizontalScrollBar()->value();
-    const QRect area = event->rect();
-    // The columns on view, and one more either side for a glyph cut by the edge.
-    const double firstColumn = std::floor((across - kMargin) / charWidth_) - 1;
-    const double lastColumn = std::ceil((across - kMargin + viewport()->width()) / charWidth_) + 1;
-    const std::size_t columnsFrom = static_cast<std::size_t>(std::max(0.0, firstColumn));
-    const auto columnsTo = static_cast<std::size_t>(std::max(0.0, lastColumn));
-
-    const Position selectionStart = SelectionStart();
-    const Position selectionEnd = SelectionEnd();
-    const std::size_t first = FirstVisibleLine();
-    for (int row = 0;; ++row) {
-        const std::size_t line = first + static_cast<std::size_t>(row);
-        const int top = kMargin + row * lineHeight_;
-        if (line >= lineCount_ || top > area.bottom())
-            break;
-        if (top + lineHeight_ <= area.top())
-            continue;
-        const std::size_t length = FormatLine(line);
-        ++paintedLineFormats_;
-
-        std::size_t selectedFrom = 0;
-        std::size_t selectedTo = 0;
-        if (HasSelection() && line >= selectionStart.line && line <= selectionEnd.line) {
-            selectedFrom = line == selectionStart.line ? selectionStart.column : 0;
-            selectedTo = line == selectionEnd.line ? selectionEnd.column : length;
-        }
-        const auto drawColumns = [&](std::size_t from, std::size_t to, bool selected) {
-            from = std::max(from, columnsFrom);
-            to = std::min({to, columnsTo, length});
-            if (from >= to)
-                return;
-            const double x = kMargin + static_cast<double>(from) * charWidth_ - across;
-            if (selected) {
-                painter.fillRect(QRectF(x, top, static_cast<double>(to - from) * charWidth_, lineHeight_),
-                                 highlight);
-            }
-            painter.setPen(selected ? highlightedText : text);
-            painter.drawText(QPointF(x, top + ascent_),
-                             QString::fromLatin1(buffer_.data() + from, static_cast<qsizetype>(to - from)));
-        };
-        drawColumns(0, selectedFrom, false);
-        drawColumns(selectedFrom, selectedTo, true);
-        drawColumns(std::max(selectedFrom, selectedTo), length, false);
-    }
+    const ListingPainter::Colours colours{palette().color(group, QPalette::Text),
+                                          palette().color(group, QPalette::Highlight),
+                                          palette().color(group, QPalette::HighlightedText)};
+    const ListingPainter lines(text_, {charWidth_, lineHeight_, ascent_, kMargin}, colours);
+    const ListingPainter::View view{FirstVisibleLine(), horizontalScrollBar()->value(), viewport()->width()};
+    paintedLineFormats_ += lines.Paint(painter, view, event->rect(), SelectionStart(), SelectionEnd());
 }
 
 void DebugListingView::resizeEvent(QResizeEvent* event) {
@@ -497,7 +310,7 @@ QMenu* DebugListingView::MakeContextMenu(QWidget* parent) {
     copy->setEnabled(HasSelection());
     QAction* all = menu->addAction(QStringLiteral("Select All"), this, &DebugListingView::SelectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(lineCount_ > 0);
+    all->setEnabled(LineCount() > 0);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Find..."), this, &DebugListingView::OpenFindBox)
         ->setShortcut(QKeySequence::Find);
@@ -569,7 +382,7 @@ void DebugListingView::ScrollToShow(Position from, Position to) {
 }
 
 bool DebugListingView::FindNext() {
-    const QString text = findBox_->text().trimmed();
+    const QString text = findBar_->Box()->text().trimmed();
     if (text != lastQuery_) {
         lastQuery_ = text;
         lastMatch_.reset();
@@ -583,66 +396,51 @@ bool DebugListingView::FindNext() {
     case FindQuery::Kind::Invalid:
         break;
     }
-    findResult_->setText(QStringLiteral("type bytes in hexadecimal (A2 62 98) or a line (#1234)"));
+    findBar_->ShowResult(QStringLiteral("type bytes in hexadecimal (A2 62 98) or a line (#1234)"));
     return false;
 }
 
 bool DebugListingView::GoToLine(std::size_t line) {
-    if (line == 0 || line > lineCount_) {
-        findResult_->setText(QStringLiteral("no line %1: the listing has %2 %3")
+    if (line == 0 || line > LineCount()) {
+        findBar_->ShowResult(QStringLiteral("no line %1: the listing has %2 %3")
                                  .arg(line)
-                                 .arg(lineCount_)
-                                 .arg(lineCount_ == 1 ? "line" : "lines"));
+                                 .arg(LineCount())
+                                 .arg(LineCount() == 1 ? "line" : "lines"));
         return false;
     }
     const Position from{line - 1, 0};
-    const Position to{line - 1, LineLength(line - 1)};
+    const Position to{line - 1, text_.LineLength(line - 1)};
     Select(from, to);
     ScrollToShow(from, to);
-    findResult_->setText(QStringLiteral("line %1 of %2").arg(line).arg(lineCount_));
+    findBar_->ShowResult(QStringLiteral("line %1 of %2").arg(line).arg(LineCount()));
     return true;
 }
 
 bool DebugListingView::FindBytes(const std::vector<std::uint8_t>& bytes, const QString& query) {
-    if (lineCount_ == 0) {
-        findResult_->setText(QStringLiteral("the listing is empty"));
+    if (LineCount() == 0) {
+        findBar_->ShowResult(QStringLiteral("the listing is empty"));
         return false;
     }
-    // From just after the last match, else from the first line on view; around the end to
-    // the top and back to where it started.
+    // From just after the last match, else from the first line on view.
     const std::size_t startLine =
-        lastMatch_ ? lastMatch_->line : std::min(FirstVisibleLine(), lineCount_ - 1);
+        lastMatch_ ? lastMatch_->line : std::min(FirstVisibleLine(), LineCount() - 1);
     const std::size_t startByte = lastMatch_ ? lastMatch_->column + 1 : 0;
-    for (std::size_t step = 0; step <= lineCount_; ++step) {
-        const std::size_t line = (startLine + step) % lineCount_;
-        const ByteView body = listing_->LineBody(line);
-        const std::size_t from = step == 0 ? startByte : 0;
-        // The last step looks at the start line's bytes before where the first one began.
-        const std::size_t before = step == lineCount_ ? startByte : body.size();
-        if (from >= body.size())
-            continue;
-        const auto found = std::search(body.begin() + static_cast<std::ptrdiff_t>(from), body.end(),
-                                       bytes.begin(), bytes.end());
-        if (found == body.end())
-            continue;
-        const auto byte = static_cast<std::size_t>(found - body.begin());
-        if (byte >= before)
-            continue;
-        const Position matchFrom{line, ColumnOfByte(byte)};
-        const Position matchTo{line, ColumnOfByte(byte + bytes.size()) - 1};
-        Select(matchFrom, matchTo);
-        ScrollToShow(matchFrom, matchTo);
-        lastMatch_ = Position{line, byte};
-        const bool wrapped = step > 0 && line <= startLine;
-        findResult_->setText(QStringLiteral("line %1 of %2, byte %3%4")
-                                 .arg(line + 1)
-                                 .arg(lineCount_)
-                                 .arg(byte + 1)
-                                 .arg(wrapped ? QStringLiteral(" (from the top again)") : QString()));
-        return true;
+    const std::optional<ListingMatch> match = FindListingBytes(text_, bytes, startLine, startByte);
+    if (!match) {
+        findBar_->ShowResult(query + QStringLiteral(" not found"));
+        return false;
     }
-    findResult_->setText(query + QStringLiteral(" not found"));
-    return false;
+    const Position matchFrom{match->line, ListingText::ColumnOfByte(match->byte)};
+    const Position matchTo{match->line, ListingText::ColumnOfByte(match->byte + bytes.size()) - 1};
+    Select(matchFrom, matchTo);
+    ScrollToShow(matchFrom, matchTo);
+    lastMatch_ = Position{match->line, match->byte};
+    findBar_->ShowResult(QStringLiteral("line %1 of %2, byte %3%4")
+                             .arg(match->line + 1)
+                             .arg(LineCount())
+                             .arg(match->byte + 1)
+                             .arg(match->wrapped ? QStringLiteral(" (from the top again)") : QString()));
+    return true;
 }
 
 } // namespace velkor::ui

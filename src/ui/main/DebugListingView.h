@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/main/ListingFindQuery.h"
+#include "ui/main/ListingPosition.h"
+#include "ui/main/ListingText.h"
+
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QPoint>
 #include <QString>
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,11 +19,9 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 
-namespace velkor {
-class CompactListing;
-}
-
 namespace velkor::ui {
+
+class ListingFindBar;
 
 // Text5, the debug listing on the "debug" page: a read-only view of the dispatcher's
 // listing, one line per listed frame ("096 | 00 8A C0 ..."). It keeps no text of its own:
@@ -39,22 +40,13 @@ class DebugListingView : public QAbstractScrollArea {
 public:
     // A place in the text: before character `column` of `line` (both from 0). Line
     // LineCount(), column 0, is the end of the text.
-    struct Position {
-        std::size_t line = 0;
-        std::size_t column = 0;
-        friend auto operator<=>(const Position&, const Position&) = default;
-    };
+    using Position = ListingPosition;
 
     // What the find box understands.
-    struct FindQuery {
-        enum class Kind { Invalid, Bytes, Line };
-        Kind kind = Kind::Invalid;
-        std::vector<std::uint8_t> bytes; // Kind::Bytes
-        std::size_t line = 0;            // Kind::Line, counted from 1
-    };
+    using FindQuery = ListingFindQuery;
     // "A2 62 98", "a26298" or "A2 6298": bytes. "#1234" or "line 1234": a line.
-    static FindQuery ParseFindQuery(const QString& text);
-    static constexpr const char* kFindPlaceholder = "bytes: A2 62 98   line: #1234";
+    static FindQuery ParseFindQuery(const QString& text) { return ListingFindQuery::Parse(text); }
+    static constexpr const char* kFindPlaceholder = ListingFindQuery::kPlaceholder;
 
     explicit DebugListingView(QWidget* parent = nullptr);
     ~DebugListingView() override;
@@ -65,14 +57,14 @@ public:
     // the selection stay where they are in the text.
     void ShowNewLines();
 
-    std::size_t LineCount() const { return lineCount_; }
+    std::size_t LineCount() const { return text_.LineCount(); }
     // Characters of the longest line on view.
-    std::size_t LongestLine() const;
+    std::size_t LongestLine() const { return text_.LongestLine(); }
     // Line `line`'s text, without its line end.
-    QString LineText(std::size_t line) const;
+    QString LineText(std::size_t line) const { return text_.LineText(line); }
     QString PlainText() const;
     // The text between two positions, "\n" after every line, formatted when asked.
-    QByteArray TextBetween(Position from, Position to) const;
+    QByteArray TextBetween(Position from, Position to) const { return text_.TextBetween(from, to); }
 
     void SelectAll();
     // Selects from anchor to cursor (in either order).
@@ -87,8 +79,8 @@ public:
     // The find box below the lines (Ctrl+F).
     void OpenFindBox();
     void CloseFindBox();
-    QLineEdit* FindBox() const { return findBox_; }
-    QLabel* FindResult() const { return findResult_; }
+    QLineEdit* FindBox() const;
+    QLabel* FindResult() const;
     // Finds the find box's text: the next match after the last one, or from the first line
     // on view after the text changed. Selects the match and scrolls to it.
     bool FindNext();
@@ -122,13 +114,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void BuildFindBar();
     void PlaceFindBar();
     void UpdateMetrics();
     void UpdateScrollBars();
-    std::size_t LineLength(std::size_t line) const;
-    // Writes line's text without its line end into buffer_; returns its length.
-    std::size_t FormatLine(std::size_t line) const;
     void ScrollToShow(Position from, Position to);
     void DragTo(const QPoint& point);
     void AutoScroll();
@@ -136,10 +124,7 @@ private:
     bool FindBytes(const std::vector<std::uint8_t>& bytes, const QString& query);
     bool GoToLine(std::size_t line);
 
-    const CompactListing* listing_ = nullptr;
-    std::size_t lineCount_ = 0;
-    std::size_t longestBody_ = 0;
-    mutable std::vector<char> buffer_;
+    ListingText text_;
 
     qreal charWidth_ = 1.0;
     int lineHeight_ = 1;
@@ -151,9 +136,7 @@ private:
     QPoint lastDragPoint_;
     QTimer* autoScroll_ = nullptr;
 
-    QWidget* findBar_ = nullptr;
-    QLineEdit* findBox_ = nullptr;
-    QLabel* findResult_ = nullptr;
+    ListingFindBar* findBar_ = nullptr;
     // Where the next search starts: after the last match, while the query is the same.
     QString lastQuery_;
     std::optional<Position> lastMatch_;
