@@ -1,7 +1,7 @@
 // velkor24-render-icon: writes the program's icon, drawn as the window draws it, into an icon
 // theme folder for the installation: OUTDIR/SIZExSIZE/apps/NAME.png for every SIZE given.
 // Run at build time with QT_QPA_PLATFORM=offscreen; not installed.
-#include "ui/ProgramIcon.h"
+#include "ui/common/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

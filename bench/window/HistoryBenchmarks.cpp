@@ -8,8 +8,8 @@
 #include "SynthRecording.h"
 #include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
-#include "ui/HistoryPlot.h"
-#include "ui/HistoryWindow.h"
+#include "ui/history/HistoryPlot.h"
+#include "ui/history/HistoryWindow.h"
 
 #include <benchmark/benchmark.h>
 

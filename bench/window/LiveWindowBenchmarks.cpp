@@ -6,9 +6,9 @@
 // on the recording's own. Every beacon also goes into an archive in the same folder, stored on
 // the archive writer's thread.
 #include "SynthRecording.h"
-#include "ui/DebugListingView.h"
-#include "ui/LiveCommand.h"
-#include "ui/MainWindow.h"
+#include "ui/live/LiveCommand.h"
+#include "ui/main/DebugListingView.h"
+#include "ui/main/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 

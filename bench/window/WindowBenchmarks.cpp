@@ -3,10 +3,10 @@
 // command on a 20 MB recording of a busy, noisy channel and on 10 MB of one-byte frames,
 // and the first look at the debug page after that.
 #include "SynthRecording.h"
-#include "ui/ChannelChart.h"
-#include "ui/DebugListingView.h"
-#include "ui/MainWindow.h"
-#include "ui/RecordingPicker.h"
+#include "ui/common/RecordingPicker.h"
+#include "ui/main/ChannelChart.h"
+#include "ui/main/DebugListingView.h"
+#include "ui/main/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 

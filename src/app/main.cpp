@@ -1,6 +1,6 @@
-#include "ui/MainWindow.h"
-#include "ui/OpenCommand.h"
-#include "ui/ProgramArguments.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/OpenCommand.h"
+#include "ui/main/ProgramArguments.h"
 
 #include <QApplication>
 #include <QStyleFactory>

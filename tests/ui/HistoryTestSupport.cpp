@@ -2,7 +2,7 @@
 
 #include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
-#include "ui/CoreText.h"
+#include "ui/common/CoreText.h"
 
 #include <QDir>
 #include <QFile>

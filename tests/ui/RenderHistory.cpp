@@ -5,9 +5,9 @@
 // archive is missing. Without QT_QPA_PLATFORM set it draws offscreen; with it (say xcb under Xvfb) it draws
 // with that platform.
 #include "HistoryTestSupport.h"
-#include "ui/HistoryPlot.h"
-#include "ui/HistoryRangeBar.h"
-#include "ui/HistoryWindow.h"
+#include "ui/history/HistoryPlot.h"
+#include "ui/history/HistoryRangeBar.h"
+#include "ui/history/HistoryWindow.h"
 
 #include <QApplication>
 #include <QDir>

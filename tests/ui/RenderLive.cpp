@@ -5,9 +5,9 @@
 // put a beacon in alarm, with a start-up problem, at 1600x1000 with the alarm list open as
 // the operator would see both on the screen.
 #include "UiTestSupport.h"
-#include "ui/AlarmIndicator.h"
-#include "ui/LiveCommand.h"
-#include "ui/LiveConnectDialog.h"
+#include "ui/live/LiveCommand.h"
+#include "ui/live/LiveConnectDialog.h"
+#include "ui/main/AlarmIndicator.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 // selection and with the find box, the limit marks with the selection's frame over an amber
 // and a red box, and the progress dialog of a long load with the window after its Cancel.
 #include "UiTestSupport.h"
-#include "ui/ChannelChart.h"
-#include "ui/DebugListingView.h"
-#include "ui/LimitLook.h"
-#include "ui/OpenCommand.h"
+#include "ui/common/LimitLook.h"
+#include "ui/main/ChannelChart.h"
+#include "ui/main/DebugListingView.h"
+#include "ui/main/OpenCommand.h"
 
 #include <QApplication>
 #include <QCheckBox>

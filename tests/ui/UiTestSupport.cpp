@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/DebugListingView.h"
+#include "ui/main/DebugListingView.h"
 
 #include <QFile>
 #include <QTcpSocket>

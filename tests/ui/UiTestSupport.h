@@ -1,11 +1,11 @@
 #pragma once
 
 #include "SynthRecording.h"
-#include "ui/ConnectionPicker.h"
-#include "ui/DesktopNotifier.h"
-#include "ui/MainWindow.h"
-#include "ui/MessagePresenter.h"
-#include "ui/RecordingPicker.h"
+#include "ui/common/ConnectionPicker.h"
+#include "ui/common/DesktopNotifier.h"
+#include "ui/common/MessagePresenter.h"
+#include "ui/common/RecordingPicker.h"
+#include "ui/main/MainWindow.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/ExportCommands.h"
+#include "ui/main/ExportCommands.h"
 #include "ExportsTestSupport.h"
 
 #include "model/ChannelCatalogue.h"

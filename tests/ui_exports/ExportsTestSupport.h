@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ProcessLauncher.h"
+#include "ui/common/ProcessLauncher.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "ui/InfoWindow.h"
+#include "ui/main/InfoWindow.h"
 #include "ExportsTestSupport.h"
-#include "ui/SatellitePicture.h"
+#include "ui/main/SatellitePicture.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "ui/SnapshotCommand.h"
+#include "ui/main/SnapshotCommand.h"
 #include "ExportsTestSupport.h"
 
 #include <QCheckBox>
