@@ -181,13 +181,21 @@ TEST(SynthTool, AWriteFailureIsOneEscapedLineAndExitOne) {
 
 // The recording is written as it is made: a 64 MB one takes a few megabytes of memory.
 TEST(SynthTool, MemoryStaysBoundedForALargeSize) {
+    // AddressSanitizer keeps up to 256 MB of freed memory aside to catch a use after free; the
+    // bound is on what the generator holds, so that keeping is turned off for this run.
+    const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string options = (sanitizerOptions != nullptr && *sanitizerOptions != '\0')
+                                    ? std::string(sanitizerOptions) + ":quarantine_size_mb=0"
+                                    : std::string("quarantine_size_mb=0");
+    ASSERT_EQ(::setenv("ASAN_OPTIONS", options.c_str(), 1), 0);
     const ToolRun run = RunTool("--size 64mb -o - | wc -c");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(std::stod(run.out), 64.0 * (1 << 20), 1024.0) << run.out;
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     // ru_maxrss is in kilobytes: the largest of the finished children and theirs. Half the
-    // size leaves room for the sanitizers; holding the recording would take all of it.
+    // size leaves room for the sanitizers' own memory (about 25 MB); holding the recording
+    // would take all of it.
     EXPECT_LT(usage.ru_maxrss, 32L * 1024) << "peak resident set " << usage.ru_maxrss << " KB";
 }
 
