@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,14 +20,32 @@
 namespace velkor::test {
 namespace {
 
+// Opens the FIFO for writing once a reader has opened it, or gives up (-1) when the reader
+// has ended without opening it, so that a decoder that stops early fails the test instead
+// of leaving the writer blocked in open() for ever.
+int OpenForWritingOnceRead(const std::string& fifo, const std::atomic<bool>& readerEnded) {
+    while (!readerEnded) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) // ENXIO: no reader yet
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
 // 256 MB of zero bytes (no FEND: one endless piece), then a timestamp and a beacon.
 TEST(DecodeStreamInput, EndlessPieceThroughFifoKeepsMemoryBounded) {
     ScratchFolder folder;
     const std::string fifo = folder / "zeros.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     constexpr std::size_t kZeros = std::size_t{256} << 20;
+    std::atomic<bool> decoderEnded{false};
     std::thread feeder([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const int fd = OpenForWritingOnceRead(fifo, decoderEnded);
         const std::string zeros(std::size_t{1} << 20, '\0');
         for (std::size_t sent = 0; fd >= 0 && sent < kZeros; sent += zeros.size())
             if (::write(fd, zeros.data(), zeros.size()) != static_cast<ssize_t>(zeros.size()))
@@ -40,6 +61,7 @@ TEST(DecodeStreamInput, EndlessPieceThroughFifoKeepsMemoryBounded) {
         }
     });
     const ProcessResult run = RunDecoder({"--csv", "-", fifo});
+    decoderEnded = true;
     feeder.join();
 
     EXPECT_EQ(run.exitStatus, 0) << run.err;
