@@ -23,10 +23,16 @@ int Milliseconds(std::chrono::milliseconds wait) {
     return static_cast<int>(wait.count());
 }
 
-// Looks at a file that exists through a connection that cannot write.
+// Looks at a file that exists through a connection that cannot write. The look is one read
+// transaction: another program making the archive's tables at the same moment is seen before
+// or after, never half way (its tables without its mark would pass for another program's).
 ArchiveResult<SqliteSchema::Look> LookAt(const std::string& path, const SqliteArchiveOptions& options) {
     try {
-        return SqliteSchema::Inspect(*OpenForReading(path, options.busyTimeout));
+        const std::unique_ptr<SQLite::Database> db = OpenForReading(path, options.busyTimeout);
+        db->exec("BEGIN");
+        const SqliteSchema::Look look = SqliteSchema::Inspect(*db);
+        db->exec("COMMIT");
+        return look;
     } catch (const std::exception& failure) {
         return SqliteFailure(path, failure, options.busyTimeout);
     }
