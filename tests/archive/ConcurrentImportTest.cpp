@@ -26,8 +26,13 @@ std::string ManyBeacons(const ScratchFolder& folder) {
 TEST(ConcurrentImport, SameRecordingTwiceAtOnceStoresEachBeaconOnce) {
     ScratchFolder folder;
     const std::string recording = ManyBeacons(folder);
+    const std::string other = folder.Write("other.kss", Frame(Kind0BodyWithChannel0(65000)));
     for (int round = 0; round < 3; ++round) {
         const std::string archive = folder / ("archive" + std::to_string(round) + ".sqlite");
+        // The archive is there before the two imports meet in it, as a station's archive is.
+        const ProcessResult made =
+            RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, {"--archive", archive, "import", other});
+        ASSERT_EQ(made.exitStatus, 0) << made.err;
         const std::vector<std::string> arguments{"--archive", archive, "import", recording};
         ProcessResult first;
         std::thread other([&] { first = RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, arguments); });
@@ -41,9 +46,9 @@ TEST(ConcurrentImport, SameRecordingTwiceAtOnceStoresEachBeaconOnce) {
         auto opened = SqliteArchive::Open(archive, {false});
         ASSERT_TRUE(opened) << opened.Error().Message();
         const ArchiveInfo info = InfoOf(**opened);
-        EXPECT_EQ(info.kinds[0].beacons, kBeacons) << "round " << round;
-        EXPECT_EQ(info.receptions, kBeacons) << "round " << round;
-        EXPECT_EQ(info.sources, 1);
+        EXPECT_EQ(info.kinds[0].beacons, kBeacons + 1) << "round " << round;
+        EXPECT_EQ(info.receptions, kBeacons + 1) << "round " << round;
+        EXPECT_EQ(info.sources, 2);
     }
 }
 
