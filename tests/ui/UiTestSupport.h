@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SynthRecording.h"
+#include "live/Clock.h"
 #include "ui/common/ConnectionPicker.h"
 #include "ui/common/DesktopNotifier.h"
 #include "ui/common/MessagePresenter.h"
@@ -24,6 +25,14 @@
 class QTcpSocket;
 
 namespace velkor::ui::testing {
+
+// A clock the test sets, for the windows' clock seam.
+struct SettableClock : Clock {
+    explicit SettableClock(std::int64_t startMs = 0)
+        : ms(startMs) {}
+    std::int64_t NowMs() const override { return ms; }
+    std::int64_t ms;
+};
 
 // Chooses for the user: hands out prepared results one per dialog, then cancels.
 class FakePicker : public RecordingPicker {

@@ -44,12 +44,6 @@ using namespace velkor::ui;
 
 namespace {
 
-class SettableClock : public Clock {
-public:
-    std::int64_t NowMs() const override { return ms; }
-    std::int64_t ms = 0;
-};
-
 struct Row {
     std::int64_t time;
     BeaconTimeSource source;
@@ -442,7 +436,7 @@ private slots:
         QFile::remove(path);
         QVERIFY(QFile::copy(archive_, path));
         const std::int64_t last = Rows(3).back().time;
-        SettableClock clock;
+        testing::SettableClock clock;
         clock.ms = (last + 600) * 1000;
         HistoryWindow window(path, LimitSet::Defaults(), nullptr, nullptr, &clock);
         window.resize(1000, 640);

@@ -37,12 +37,6 @@ constexpr std::int64_t kStartMs = 1'797'157'230'000; // 2026-12-13 10:20:30 UTC
 constexpr const char* kLimits = "NO_BEACON_MINUTES = 15\n"
                                 "0:Output Curr #2 = warn ..1500, alarm ..2000\n";
 
-class SettableClock : public Clock {
-public:
-    std::int64_t NowMs() const override { return ms; }
-    std::int64_t ms = kStartMs;
-};
-
 } // namespace
 
 class AlarmPanelTest : public QObject {
@@ -334,7 +328,7 @@ private:
     QTemporaryDir config_;
     std::unique_ptr<RecordingFolder> folder_;
     std::unique_ptr<TestWindow> window_;
-    SettableClock clock_;
+    SettableClock clock_{kStartMs};
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;
 };
