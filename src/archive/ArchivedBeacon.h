@@ -3,10 +3,13 @@
 #include "archive/BeaconTime.h"
 #include "model/Bytes.h"
 #include "model/ChannelCatalogue.h"
+#include "model/StationLocation.h"
 #include "model/TelemetryRecord.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace velkor {
 
@@ -19,6 +22,10 @@ struct ArchivedBeacon {
     std::uint64_t offset = 0; // of the frame's first byte in its source
     BeaconTime time;          // the time this reception gives the beacon
     TelemetryRecord record;   // decoded: RxTime is the reception time text as received
+    // Who heard it and where, when the source tells: a station's callsign (empty when
+    // unknown, when the source's own name is all there is) and its location.
+    std::string station;
+    std::optional<StationLocation> location;
 };
 
 // What a batch did to the archive.
