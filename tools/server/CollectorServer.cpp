@@ -2,6 +2,7 @@
 
 #include "BoundedTaskQueue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,8 @@
 
 namespace velkor::server {
 namespace {
+
+constexpr time_t kKeepAliveSeconds = 2;
 
 // The line an answer without a body of its own carries.
 std::string ErrorLine(int status, std::size_t maxBody) {
@@ -37,7 +40,9 @@ CollectorServer::CollectorServer(const ServerLimits& limits, RefusalLog log)
     http_.set_payload_max_length(limits_.maxBody);
     http_.set_read_timeout(seconds, 0);
     http_.set_write_timeout(seconds, 0);
-    http_.set_keep_alive_timeout(seconds);
+    // Between requests a kept-alive connection waits at most this; the library notices a stop
+    // only between requests, so this is also how long SIGTERM may wait for idle stations.
+    http_.set_keep_alive_timeout(std::min<time_t>(seconds, kKeepAliveSeconds));
     // A station posts one beacon after another on one connection: let it keep that up.
     http_.set_keep_alive_max_count(1000);
     // An answer goes out in two writes (head, then body); without this, the second waits for

@@ -14,8 +14,8 @@ namespace velkor::server {
 // What the server takes from its clients.
 struct ServerLimits {
     std::size_t maxBody = 64 * 1024; // bytes of one request's body
-    // How long a client may stay silent within a request, and how long an idle kept-alive
-    // connection is held, before it is closed.
+    // How long a client may stay silent within a request before it is cut off (an idle
+    // kept-alive connection is held for at most 2 s of it).
     std::chrono::seconds clientTimeout{10};
     std::size_t connections = 64; // served at once; see BoundedTaskQueue
 };

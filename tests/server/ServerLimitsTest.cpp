@@ -1,0 +1,169 @@
+// What the server does about clients that ask too much: a body past its limit, a request
+// left half sent, more connections than it serves at once; and how it starts and refuses to.
+#include "ProcessRunner.h"
+#include "ServerProcess.h"
+#include "SubmissionClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velkor::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A client that connects and sends the start of a request, then says nothing more.
+class HalfRequest {
+public:
+    explicit HalfRequest(int port) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot connect");
+        const std::string start = "POST /api/telemetry/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                  "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\nnoradID=";
+        if (::send(socket_, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size()))
+            throw std::runtime_error("cannot send");
+    }
+    ~HalfRequest() { ::close(socket_); }
+    HalfRequest(const HalfRequest&) = delete;
+    HalfRequest& operator=(const HalfRequest&) = delete;
+
+    // Waits for the server to close the connection (whatever it answers first), up to limit.
+    bool ClosedWithin(std::chrono::seconds limit) {
+        timeval wait{static_cast<time_t>(limit.count()), 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[512];
+        for (;;) {
+            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (got == 0)
+                return true;
+            if (got < 0)
+                return errno == ECONNRESET;
+        }
+    }
+
+private:
+    int socket_ = -1;
+};
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(ServerLimits, TenMegabyteBodyIsRefusedAndTheServerServesOn) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite");
+    const std::string huge(10 * 1024 * 1024, 'a');
+    for (const std::string type : {"application/x-www-form-urlencoded", "application/octet-stream"}) {
+        const Answer answer = SubmissionClient(server.Port()).PostBody("/api/telemetry/", huge, type);
+        // The server may close before the client has sent it all: then no answer arrives.
+        if (answer.status != 0) {
+            EXPECT_EQ(answer.status, 413) << type;
+            EXPECT_EQ(answer.body, "request body too large: at most 65536 bytes, a form at most 8192\n")
+                << type;
+        }
+    }
+    EXPECT_EQ(SubmissionClient(server.Port()).Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+}
+
+TEST(ServerLimits, HalfSentRequestIsCutOffWhileOthersAreServed) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1"});
+    const Clock::time_point start = Clock::now();
+    HalfRequest slow(server.Port());
+    const std::vector<Bytes> beacons = GeneratedBeacons(3, 0);
+    SubmissionClient other(server.Port());
+    for (const Bytes& beacon : beacons)
+        EXPECT_EQ(other.Post(BeaconFields(beacon)).status, 201);
+    EXPECT_LT(SecondsSince(start), 0.9) << "the others waited for the slow client";
+    EXPECT_TRUE(slow.ClosedWithin(std::chrono::seconds(5)));
+    EXPECT_GE(SecondsSince(start), 0.9) << "cut off before its time";
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+}
+
+// Two connections served at once: a third client waits until a silent one is cut off.
+TEST(ServerLimits, ClientsBeyondTheConnectionBoundWaitTheirTurn) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1", "--connections", "2"});
+    const Clock::time_point start = Clock::now();
+    HalfRequest first(server.Port());
+    HalfRequest second(server.Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both taken by the server
+    EXPECT_EQ(SubmissionClient(server.Port()).Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
+    EXPECT_GE(SecondsSince(start), 0.9) << "a third connection was served beside two";
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+}
+
+TEST(ServerLimits, SigtermWithAnIdleConnectionOpenEndsWithZero) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite");
+    SubmissionClient client(server.Port()); // kept alive after its post
+    EXPECT_EQ(client.Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+    EXPECT_LT(SecondsSince(start), 15.0);
+    EXPECT_NE(server.Errors().find("ended by SIGTERM; 1 receptions stored (1 new beacons, 0 known before)\n"),
+              std::string::npos)
+        << server.Errors();
+}
+
+struct StartCase {
+    std::string name;
+    std::vector<std::string> arguments; // after the program; ARCHIVE is the scratch archive
+    int exitStatus;
+    std::string err;
+};
+
+const std::vector<StartCase> kStarts = {
+    {"ListenWithoutPort",
+     {"--archive", "ARCHIVE", "--listen", "127.0.0.1"},
+     2,
+     "velkor24-server: --listen: needs HOST:PORT, as 127.0.0.1:8080; see --help\n"},
+    {"ListenPortTooLarge",
+     {"--archive", "ARCHIVE", "--listen", "127.0.0.1:65536"},
+     2,
+     "velkor24-server: --listen: port \"65536\" is not a number from 0 to 65535; see --help\n"},
+    {"NoArchive", {"--listen", "127.0.0.1:0"}, 2, "velkor24-server: --archive is required; see --help\n"},
+    {"ArchiveIsAFolder", {"--archive", "FOLDER", "--listen", "127.0.0.1:0"}, 1, ""},
+    {"AddressNotHere",
+     {"--archive", "ARCHIVE", "--listen", "192.0.2.1:8080"},
+     1,
+     "velkor24-server: cannot listen on 192.0.2.1:8080 (Cannot assign requested address)\n"},
+};
+
+class ServerStart : public testing::TestWithParam<StartCase> {};
+
+TEST_P(ServerStart, RefusesWithItsExitStatus) {
+    ScratchFolder folder;
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "ARCHIVE")
+            argument = folder / "team.sqlite";
+        if (argument == "FOLDER")
+            argument = folder.Path().string();
+    }
+    const ProcessResult result = RunProcess(VELKOR_SERVER_PROGRAM, arguments);
+    EXPECT_EQ(result.exitStatus, GetParam().exitStatus) << result.err;
+    if (!GetParam().err.empty())
+        EXPECT_EQ(result.err, GetParam().err);
+    else
+        EXPECT_EQ(result.err.find("velkor24-server: " + folder.Path().string()), 0U) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ServerStart, testing::ValuesIn(kStarts),
+                         [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace velkor::test
