@@ -6,6 +6,8 @@
 #include "archive/SqliteArchive.h"
 #include "model/DateTimeText.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -126,6 +128,35 @@ TEST(ServerStore, FourClientsAtOnceAreAllStored) {
     auto archive = OpenForReading(archivePath);
     EXPECT_EQ(archive->Info()->receptions, kClients * kEach);
     EXPECT_EQ(BodiesIn(*archive), std::set<Bytes>(beacons.begin(), beacons.end()));
+}
+
+// Another program holding the archive's write lock longer than the archive waits: the station
+// hears 503 with the archive's own line, nothing is stored, and the next post is stored.
+TEST(ServerStore, BusyArchiveIsAnsweredUnavailableAndTheServerStoresOnAfterIt) {
+    ScratchFolder folder;
+    const std::string archivePath = folder / "team.sqlite";
+    const std::vector<Bytes> beacons = GeneratedBeacons(3, 0);
+    ServerProcess server(folder, archivePath);
+    SubmissionClient client(server.Port());
+    ASSERT_EQ(client.Post(BeaconFields(beacons[0])).status, 201);
+    {
+        SQLite::Database other(archivePath, SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        const Answer answer = client.Post(BeaconFields(beacons[1]));
+        EXPECT_EQ(answer.status, 503);
+        EXPECT_EQ(answer.body,
+                  archivePath +
+                      ": is busy: another program is writing to it (waited 5 s); try again later\n");
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(client.Post(BeaconFields(beacons[2])).status, 201);
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+    EXPECT_NE(server.Errors().find(
+                  "ended by SIGTERM; 2 receptions stored (2 new beacons, 0 known before), 1 not stored\n"),
+              std::string::npos)
+        << server.Errors();
+    auto archive = OpenForReading(archivePath);
+    EXPECT_EQ(BodiesIn(*archive), (std::set<Bytes>{beacons[0], beacons[2]}));
 }
 
 // Killed while four stations post: every beacon answered 201 is in the archive, whole.
