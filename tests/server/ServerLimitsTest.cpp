@@ -18,10 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A client that connects and sends the start of a request, then says nothing more.
-class HalfRequest {
+// A client that connects, sends bytes (by default the start of a request) and then says
+// nothing more.
+class RawClient {
 public:
-    explicit HalfRequest(int port) {
+    explicit RawClient(int port, const std::string& bytes = kHalfRequest) {
         socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -29,14 +30,12 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("cannot connect");
-        const std::string start = "POST /api/telemetry/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                                  "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\nnoradID=";
-        if (::send(socket_, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size()))
-            throw std::runtime_error("cannot send");
+        // The server may close before it has read everything: what it did not take is lost.
+        ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
-    ~HalfRequest() { ::close(socket_); }
-    HalfRequest(const HalfRequest&) = delete;
-    HalfRequest& operator=(const HalfRequest&) = delete;
+    ~RawClient() { ::close(socket_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
 
     // Waits for the server to close the connection (whatever it answers first), up to limit.
     bool ClosedWithin(std::chrono::seconds limit) {
@@ -51,6 +50,10 @@ public:
                 return errno == ECONNRESET;
         }
     }
+
+    static inline const std::string kHalfRequest =
+        "POST /api/telemetry/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\nnoradID=";
 
 private:
     int socket_ = -1;
@@ -81,7 +84,7 @@ TEST(ServerLimits, HalfSentRequestIsCutOffWhileOthersAreServed) {
     ScratchFolder folder;
     ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1"});
     const Clock::time_point start = Clock::now();
-    HalfRequest slow(server.Port());
+    RawClient slow(server.Port());
     const std::vector<Bytes> beacons = GeneratedBeacons(3, 0);
     SubmissionClient other(server.Port());
     for (const Bytes& beacon : beacons)
@@ -97,8 +100,8 @@ TEST(ServerLimits, ClientsBeyondTheConnectionBoundWaitTheirTurn) {
     ScratchFolder folder;
     ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1", "--connections", "2"});
     const Clock::time_point start = Clock::now();
-    HalfRequest first(server.Port());
-    HalfRequest second(server.Port());
+    RawClient first(server.Port());
+    RawClient second(server.Port());
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both taken by the server
     EXPECT_EQ(SubmissionClient(server.Port()).Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
     EXPECT_GE(SecondsSince(start), 0.9) << "a third connection was served beside two";
@@ -118,6 +121,44 @@ TEST(ServerLimits, SigtermWithAnIdleConnectionOpenEndsWithZero) {
               std::string::npos)
         << server.Errors();
 }
+
+struct GarbageCase {
+    std::string name;
+    std::string bytes;
+};
+
+const std::vector<GarbageCase> kGarbage = {
+    {"BinaryJunk", std::string("\x00\xff\xc0\r\n\r\n\x01\x02", 10)},
+    {"NoVersion", "POST /api/telemetry/\r\n\r\n"},
+    {"NegativeLength", "POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n"},
+    {"HugeLength",
+     "POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999999999\r\n\r\n"},
+    {"BadChunks", "POST /api/telemetry/ HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nZZZ\r\n"},
+    {"EndlessHeader", "GET / HTTP/1.1\r\nX-Long: " + std::string(200000, 'a')},
+    {"ThousandHeaders",
+     [] {
+         std::string request = "POST /api/telemetry/ HTTP/1.1\r\n";
+         for (int i = 0; i < 1000; ++i)
+             request += "X-" + std::to_string(i) + ": y\r\n";
+         return request + "\r\n";
+     }()},
+};
+
+class ServerGarbage : public testing::TestWithParam<GarbageCase> {};
+
+TEST_P(ServerGarbage, IsRefusedOrDroppedAndTheServerServesOn) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1"});
+    {
+        RawClient garbage(server.Port(), GetParam().bytes);
+        EXPECT_TRUE(garbage.ClosedWithin(std::chrono::seconds(5)));
+    }
+    EXPECT_EQ(SubmissionClient(server.Port()).Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ServerGarbage, testing::ValuesIn(kGarbage),
+                         [](const testing::TestParamInfo<GarbageCase>& info) { return info.param.name; });
 
 struct StartCase {
     std::string name;
