@@ -139,7 +139,8 @@ double ServerRun(const std::vector<Bytes>& beacons, int clients) {
     archive = ArchiveError{};
     std::filesystem::remove_all(folder);
     if (created != beacons.size() || stored != static_cast<std::int64_t>(beacons.size()))
-        throw std::runtime_error("answered " + std::to_string(created) + ", stored " + std::to_string(stored));
+        throw std::runtime_error("answered " + std::to_string(created) + ", stored " +
+                                 std::to_string(stored));
     return static_cast<double>(beacons.size()) / seconds;
 }
 
@@ -156,7 +157,8 @@ double FloorRun(const std::vector<Bytes>& beacons, std::size_t batch) {
         SidsForm form;
         for (const auto& [name, value] : Fields(body))
             form.emplace(name, value);
-        receptions.push_back(SubmissionBeacon(std::move(*ParseSidsSubmission(form, 99999).submission), 1800000000));
+        receptions.push_back(
+            SubmissionBeacon(std::move(*ParseSidsSubmission(form, 99999).submission), 1800000000));
         receptions.back().offset = place++;
         if (receptions.size() == batch || place == beacons.size()) {
             if (!(*archive)->AddBatch(source, receptions, {place, 0, false}))
@@ -187,11 +189,12 @@ int main(int argc, char** argv) {
         server.push_back(ServerRun(beacons, clients));
         floorSmall.push_back(FloorRun(beacons, static_cast<std::size_t>(clients)));
         floorLarge.push_back(FloorRun(beacons, 500));
-        std::printf("run %d: server %.0f beacons/s, archive alone %.0f (transactions of %d), %.0f (of 500)\n", run + 1,
-                    server.back(), floorSmall.back(), clients, floorLarge.back());
+        std::printf("run %d: server %.0f beacons/s, archive alone %.0f (transactions of %d), %.0f (of 500)\n",
+                    run + 1, server.back(), floorSmall.back(), clients, floorLarge.back());
     }
-    std::printf("median of %d: server with %d clients %.0f beacons/s; archive alone %.0f (transactions of %d), "
-                "%.0f (of 500)\n",
-                runs, clients, Median(server), Median(floorSmall), clients, Median(floorLarge));
+    std::printf(
+        "median of %d: server with %d clients %.0f beacons/s; archive alone %.0f (transactions of %d), "
+        "%.0f (of 500)\n",
+        runs, clients, Median(server), Median(floorSmall), clients, Median(floorLarge));
     return 0;
 }
