@@ -109,18 +109,27 @@ TEST(ServerLimits, ClientsBeyondTheConnectionBoundWaitTheirTurn) {
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
 }
 
-TEST(ServerLimits, SigtermWithAnIdleConnectionOpenEndsWithZero) {
+class ServerSignal : public testing::TestWithParam<std::pair<int, std::string>> {};
+
+// With a station's kept-alive connection idle: the stop waits for it at most its 2 s.
+TEST_P(ServerSignal, EndsWithZeroAndSaysWhatItStored) {
     ScratchFolder folder;
     ServerProcess server(folder, folder / "team.sqlite");
-    SubmissionClient client(server.Port()); // kept alive after its post
+    SubmissionClient client(server.Port());
     EXPECT_EQ(client.Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
-    EXPECT_LT(SecondsSince(start), 15.0);
-    EXPECT_NE(server.Errors().find("ended by SIGTERM; 1 receptions stored (1 new beacons, 0 known before)\n"),
+    EXPECT_EQ(server.Stop(GetParam().first), 0) << server.Errors();
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_NE(server.Errors().find("ended by " + GetParam().second +
+                                   "; receptions stored: 1 (new beacons 1, known before 0)\n"),
               std::string::npos)
         << server.Errors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ServerSignal,
+                         testing::Values(std::pair<int, std::string>{SIGTERM, "SIGTERM"},
+                                         std::pair<int, std::string>{SIGINT, "SIGINT"}),
+                         [](const auto& info) { return info.param.second; });
 
 struct GarbageCase {
     std::string name;

@@ -83,7 +83,7 @@ TEST(ServerStore, BeaconsOfBothKindsAreStoredWithTheirReceptionTimeAndADuplicate
 
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
     EXPECT_NE(
-        server.Errors().find("ended by SIGTERM; 32 receptions stored (31 new beacons, 1 known before)\n"),
+        server.Errors().find("ended by SIGTERM; receptions stored: 32 (new beacons 31, known before 1)\n"),
         std::string::npos)
         << server.Errors();
     auto archive = OpenForReading(archivePath);
@@ -152,7 +152,7 @@ TEST(ServerStore, BusyArchiveIsAnsweredUnavailableAndTheServerStoresOnAfterIt) {
     EXPECT_EQ(client.Post(BeaconFields(beacons[2])).status, 201);
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
     EXPECT_NE(server.Errors().find(
-                  "ended by SIGTERM; 2 receptions stored (2 new beacons, 0 known before), 1 not stored\n"),
+                  "ended by SIGTERM; receptions stored: 2 (new beacons 2, known before 0), not stored: 1\n"),
               std::string::npos)
         << server.Errors();
     auto archive = OpenForReading(archivePath);

@@ -37,12 +37,13 @@ std::string SourceName(const ListenAddress& address) {
     return "server " + AuthorityText(address) + " from " + UtcDateTimeText(SystemUtcNow());
 }
 
+// Counts after their names, so that one reads as well as many.
 std::string Summary(const CommitterCounts& counts) {
-    std::string text = std::to_string(counts.newBeacons + counts.duplicates) + " receptions stored (" +
-                       std::to_string(counts.newBeacons) + " new beacons, " +
-                       std::to_string(counts.duplicates) + " known before)";
+    std::string text = "receptions stored: " + std::to_string(counts.newBeacons + counts.duplicates) +
+                       " (new beacons " + std::to_string(counts.newBeacons) + ", known before " +
+                       std::to_string(counts.duplicates) + ")";
     if (counts.refused > 0)
-        text += ", " + std::to_string(counts.refused) + " not stored";
+        text += ", not stored: " + std::to_string(counts.refused);
     return text;
 }
 
