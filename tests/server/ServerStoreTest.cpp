@@ -76,6 +76,8 @@ TEST(ServerStore, BeaconsOfBothKindsAreStoredWithTheirReceptionTimeAndADuplicate
     // Heard again by another station, earlier: a second reception that moves the beacon.
     httplib::Params again = BeaconFields(beacons[3], "2026-03-14T09:59:00Z");
     again.find("source")->second = "OK1ABC";
+    again.find("longitude")->second = "8.5W";
+    again.find("latitude")->second = "-33.75";
     EXPECT_EQ(client.Post(again).status, 201);
     // A station whose clock was reset: stored, with the beacon's on-board time.
     const Bytes reset = GeneratedBeacons(1, 0, 8).front();
@@ -104,6 +106,21 @@ TEST(ServerStore, BeaconsOfBothKindsAreStoredWithTheirReceptionTimeAndADuplicate
         EXPECT_EQ(row.receptions, i == 3 ? 2 : 1) << i;
     }
     EXPECT_EQ(byBody[reset].time.source, BeaconTimeSource::ObcClock);
+
+    // Each reception keeps the station that sent it and where it stands.
+    const std::vector<StationSummary> stations = *archive->Stations();
+    ASSERT_EQ(stations.size(), 2U);
+    EXPECT_EQ(stations[0].station, "DL0TST");
+    EXPECT_EQ(stations[0].receptions, 31);
+    ASSERT_TRUE(stations[0].location);
+    EXPECT_DOUBLE_EQ(stations[0].location->latitude, 45.6789);
+    EXPECT_DOUBLE_EQ(stations[0].location->longitude, 12.3456);
+    EXPECT_EQ(stations[1].station, "OK1ABC");
+    EXPECT_EQ(stations[1].receptions, 1);
+    EXPECT_EQ(stations[1].first, kFirstSecond - 60);
+    ASSERT_TRUE(stations[1].location);
+    EXPECT_DOUBLE_EQ(stations[1].location->latitude, -33.75);
+    EXPECT_DOUBLE_EQ(stations[1].location->longitude, -8.5);
 }
 
 TEST(ServerStore, FourClientsAtOnceAreAllStored) {

@@ -35,7 +35,8 @@ struct RawOptions {
 };
 
 void DefineOptions(CLI::App& app, ServerCommand& command, RawOptions& raw) {
-    app.add_option("--archive", command.archive, "Archive the stations' beacons go into (made when missing)")
+    app.add_option("--archive", command.archive,
+                   "Archive the stations' beacons go into: an SQLite file, made when missing")
         ->type_name("ARCHIVE")
         ->required()
         ->check(NotEmptyValidator());

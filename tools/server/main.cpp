@@ -9,6 +9,7 @@
 #include "ServerRoutes.h"
 #include "StopSignals.h"
 #include "TelemetryRoute.h"
+#include "archive/ArchiveName.h"
 #include "collector/BatchingCommitter.h"
 #include "export/AtomicFileWriter.h"
 #include "model/DateTimeText.h"
@@ -67,7 +68,7 @@ int Serve(const ServerCommand& command, StopSignals& signals, CollectorServer& s
         }
     }
     Say("listening on http://" + AuthorityText(bound) + kTelemetryPath + ", storing into " +
-        (*committer)->Location());
+        ArchiveDisplayName(command.archive));
     server.Run();
     const auto unmarked = (*committer)->Finish();
     const int signal = signals.Received();
