@@ -217,3 +217,21 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, ServerStart, testing::ValuesIn(kStarts),
 
 } // namespace
 } // namespace velkor::test
+
+namespace velkor::test {
+namespace {
+
+// An archive on a database server that cannot be reached (or is not built in): refused with
+// status 1, and the URI's password never printed.
+TEST(ServerStartDatabase, RefusesWithoutShowingThePassword) {
+    const ProcessResult result =
+        RunProcess(VELKOR_SERVER_PROGRAM, {"--archive", "postgresql://station:s3cret@127.0.0.1:1/velkor",
+                                           "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.err.find("velkor24-server: postgresql://station:***@127.0.0.1:1/velkor"), 0U)
+        << result.err;
+    EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
+}
+
+} // namespace
+} // namespace velkor::test
