@@ -111,15 +111,16 @@ TEST(ServerLimits, ClientsBeyondTheConnectionBoundWaitTheirTurn) {
 
 class ServerSignal : public testing::TestWithParam<std::pair<int, std::string>> {};
 
-// With a station's kept-alive connection idle: the stop waits for it at most its 2 s.
+// With a station's kept-alive connection idle: the stop waits for it at most its 2 s, not the
+// client timeout's 30 (the bound leaves room for a loaded machine).
 TEST_P(ServerSignal, EndsWithZeroAndSaysWhatItStored) {
     ScratchFolder folder;
-    ServerProcess server(folder, folder / "team.sqlite");
+    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "30"});
     SubmissionClient client(server.Port());
     EXPECT_EQ(client.Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(server.Stop(GetParam().first), 0) << server.Errors();
-    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_LT(SecondsSince(start), 12.0);
     EXPECT_NE(server.Errors().find("ended by " + GetParam().second +
                                    "; receptions stored: 1 (new beacons 1, known before 0)\n"),
               std::string::npos)
