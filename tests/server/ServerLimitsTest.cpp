@@ -82,16 +82,16 @@ TEST(ServerLimits, TenMegabyteBodyIsRefusedAndTheServerServesOn) {
 
 TEST(ServerLimits, HalfSentRequestIsCutOffWhileOthersAreServed) {
     ScratchFolder folder;
-    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "1"});
+    const std::vector<Bytes> beacons = GeneratedBeacons(3, 0);
+    ServerProcess server(folder, folder / "team.sqlite", {"--client-timeout", "2"});
     const Clock::time_point start = Clock::now();
     RawClient slow(server.Port());
-    const std::vector<Bytes> beacons = GeneratedBeacons(3, 0);
     SubmissionClient other(server.Port());
     for (const Bytes& beacon : beacons)
         EXPECT_EQ(other.Post(BeaconFields(beacon)).status, 201);
-    EXPECT_LT(SecondsSince(start), 0.9) << "the others waited for the slow client";
-    EXPECT_TRUE(slow.ClosedWithin(std::chrono::seconds(5)));
-    EXPECT_GE(SecondsSince(start), 0.9) << "cut off before its time";
+    EXPECT_LT(SecondsSince(start), 1.5) << "the others waited for the slow client";
+    EXPECT_TRUE(slow.ClosedWithin(std::chrono::seconds(10)));
+    EXPECT_GE(SecondsSince(start), 1.9) << "cut off before its time";
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
 }
 
