@@ -1,8 +1,8 @@
 // The export's time arguments and channel lists: what each text gives, and the message for
 // the ones that give nothing.
-#include "ChannelList.h"
-#include "TimeArgument.h"
 #include "model/DateTimeText.h"
+#include "rows/ChannelList.h"
+#include "rows/TimeArgument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ArchiveCommandLine.h"
 
 #include "ArchiveExitStatus.h"
-#include "ChannelList.h"
-#include "TimeArgument.h"
 #include "model/TerminalText.h"
+#include "rows/ChannelList.h"
+#include "rows/TimeArgument.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,11 +1,11 @@
 #include "ExportCommand.h"
 
-#include "ChannelList.h"
-#include "ExportRows.h"
 #include "OutputSink.h"
 #include "archive/ArchiveCsv.h"
 #include "export/OutputFile.h"
 #include "model/DateTimeText.h"
+#include "rows/ArchiveJsonRow.h"
+#include "rows/ChannelList.h"
 
 #include <filesystem>
 #include <memory>
@@ -119,7 +119,7 @@ ExportOutcome ExportBeacons(TelemetryArchive& archive, const ExportRequest& requ
         if (csv)
             AppendArchiveCsvRow(line, row, request.decimalSeparator);
         else
-            line = JsonRow(request.kind, outcome.rows + 1, row, scratch);
+            line = ArchiveJsonRow(request.kind, outcome.rows + 1, row, scratch);
         if ((outcome.failure = destination.Write(row.time.seconds, line)))
             break;
         ++outcome.rows;

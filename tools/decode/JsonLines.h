@@ -3,6 +3,7 @@
 #include "limits/LimitSet.h"
 #include "model/TelemetryStore.h"
 #include "model/TerminalText.h"
+#include "rows/RecordJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +16,9 @@ namespace velkor::cli {
 // Every byte is taken as the Latin-1 character of the same number.
 using velkor::Latin1ToUtf8;
 
-// A channel value as JSON: an integral value as an integer (4000000000, not 4e+09), any
-// other as the shortest double that reads back the same (-1.5).
-nlohmann::ordered_json JsonNumber(double value);
-
-// One record: {"kind":0,"slot":1,"rx_time":…,"eps_time":…,"com_time":…,"obc_time":…,"values":[84]}.
-nlohmann::ordered_json RecordJson(RecordKind kind, int slot, const TelemetryRecord& record);
+// The JSON of a value and of a record, shared with the archive's rows.
+using velkor::JsonNumber;
+using velkor::RecordJson;
 
 // RecordJson, and with limits "alarms": the channels of the record that are at alarm level,
 // in channel order. previous is the record before it in its table (nullptr for the first).

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace velkor::archive_cli {
+namespace velkor {
 
-// A time given on the command line, always UTC: "YYYY-MM-DD" (its midnight),
+// A time given on a command line or in a request, always UTC: "YYYY-MM-DD" (its midnight),
 // "YYYY-MM-DD HH:MM:SS" or ISO 8601 "YYYY-MM-DDTHH:MM:SSZ".
 struct TimeArgument {
     std::optional<std::int64_t> seconds; // since 1970-01-01 00:00:00 UTC
@@ -16,4 +16,4 @@ struct TimeArgument {
 
 TimeArgument ParseTimeArgument(std::string_view text);
 
-} // namespace velkor::archive_cli
+} // namespace velkor

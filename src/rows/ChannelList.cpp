@@ -1,10 +1,10 @@
-#include "ChannelList.h"
+#include "rows/ChannelList.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-namespace velkor::archive_cli {
+namespace velkor {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -81,4 +81,4 @@ ChannelList ParseChannelList(std::string_view text, RecordKind kind) {
     return list;
 }
 
-} // namespace velkor::archive_cli
+} // namespace velkor

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velkor::archive_cli {
+namespace velkor {
 
 // The channels named by a comma-separated list, in channel order, each once.
 struct ChannelList {
@@ -21,4 +21,4 @@ std::vector<int> ChannelsOfKind(RecordKind kind);
 // caption that two channels of the kind share must be given by number.
 ChannelList ParseChannelList(std::string_view text, RecordKind kind);
 
-} // namespace velkor::archive_cli
+} // namespace velkor

@@ -1,8 +1,8 @@
-#include "TimeArgument.h"
+#include "rows/TimeArgument.h"
 
 #include "model/DateTimeText.h"
 
-namespace velkor::archive_cli {
+namespace velkor {
 namespace {
 
 constexpr std::string_view kForms = "give YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or YYYY-MM-DDTHH:MM:SSZ (UTC)";
@@ -42,4 +42,4 @@ TimeArgument ParseTimeArgument(std::string_view text) {
     return Problem(text, "is no date and time of the calendar (years 1970 to 9999)");
 }
 
-} // namespace velkor::archive_cli
+} // namespace velkor
