@@ -52,4 +52,11 @@ std::optional<std::string> OutboxPlaceProblem(const std::string& path) {
     return std::nullopt;
 }
 
+std::vector<NamedInput> OutboxFiles(const std::string& path) {
+    std::vector<NamedInput> files{{path, "the outbox " + path}};
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        files.push_back({path + suffix, "the outbox's journal " + path + suffix});
+    return files;
+}
+
 } // namespace velkor

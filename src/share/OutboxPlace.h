@@ -1,7 +1,10 @@
 #pragma once
 
+#include "export/OutputIdentity.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkor {
 
@@ -17,5 +20,10 @@ std::optional<std::string> DefaultOutboxPath();
 // write its journal beside a device and answer a folder with a bare "disk I/O error", so
 // anything but a regular file is refused with what it is, as is a link to nothing.
 std::optional<std::string> OutboxPlaceProblem(const std::string& path);
+
+// The files of the outbox at path, which no output of a run may overwrite: the outbox and the
+// files SQLite keeps beside it (write-ahead log, shared-memory index, rollback journal).
+// Messages call them "the outbox o.sqlite" and "the outbox's journal o.sqlite-wal".
+std::vector<NamedInput> OutboxFiles(const std::string& path);
 
 } // namespace velkor

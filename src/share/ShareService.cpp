@@ -65,6 +65,7 @@ void ShareService::Stop() {
     ageing_.stop();
     for (const auto& delivery : deliveries_)
         delivery->Abandon();
+    stoppedCounts_ = Counts();
     deliveries_.clear();
     network_.reset();
     outbox_.reset();
@@ -120,6 +121,8 @@ void ShareService::DropOld() {
 }
 
 std::vector<ServerShareCounts> ShareService::Counts() const {
+    if (deliveries_.empty())
+        return stoppedCounts_;
     std::vector<ServerShareCounts> counts;
     for (const auto& delivery : deliveries_)
         counts.push_back(delivery->Counts());

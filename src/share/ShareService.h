@@ -51,7 +51,7 @@ public:
     // transaction: reception hands frames on without waiting for the disk each time.
     void EnqueueLive(QueuedFrame frame);
 
-    // Per server, in the order of the settings.
+    // Per server, in the order of the settings; after Stop, as they were when it stopped.
     std::vector<ServerShareCounts> Counts() const;
     // Nothing queued and nothing on its way for any server.
     bool Drained() const;
@@ -76,6 +76,7 @@ private:
     std::vector<std::unique_ptr<ServerDelivery>> deliveries_;
     std::vector<std::string> servers_; // as the outbox names them
     std::vector<QueuedFrame> live_;    // waiting for the end of this turn of the event loop
+    std::vector<ServerShareCounts> stoppedCounts_;
     QTimer ageing_;
 };
 
