@@ -67,6 +67,8 @@ ServerDelivery::ServerDelivery(ServerUrl url, const ShareSettings& settings, Out
     , nowMs_(std::move(nowMs)) {
     counts_.server = url_.shown;
     retry_.setSingleShot(true);
+    retry_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early: before Retry-After
+
     connect(&retry_, &QTimer::timeout, this, [this] {
         counts_.retryAtMs = -1;
         Pump();

@@ -59,7 +59,7 @@ std::optional<std::string> RefuseOutbox(const DecodeOptions& options, const std:
         return "outbox " + *problem;
     std::vector<NamedInput> others;
     for (const NamedInput& input : inputs)
-        if (!SameFile(input.path, *outbox) && input.shown.rfind("the outbox", 0) != 0)
+        if (input.shown.rfind("the outbox", 0) != 0)
             others.push_back(input);
     return FindOutputClash(others, {{*outbox, "--outbox"}});
 }
