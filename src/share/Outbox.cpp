@@ -64,7 +64,9 @@ bool SameFrame(SQLite::Statement& found, const QueuedFrame& frame) {
            (frame.body.empty() || std::memcmp(body.getBlob(), frame.body.data(), frame.body.size()) == 0);
 }
 
-// Makes the schema, or checks that an existing file is an outbox.
+// Makes the schema, or checks that an existing file is an outbox. Every write transaction
+// begins IMMEDIATE: the live writer's thread and the deliveries each have a connection, and a
+// transaction that read first could not wait for the other's write, only fail.
 std::optional<std::string> MakeCurrent(SQLite::Database& db) {
     const int applicationId = db.execAndGet("PRAGMA application_id").getInt();
     const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master").getInt();
@@ -74,7 +76,9 @@ std::optional<std::string> MakeCurrent(SQLite::Database& db) {
     if (version > kSchemaVersion)
         return "is an outbox of a newer version of the program (schema " + std::to_string(version) + ")";
     db.execAndGet("PRAGMA journal_mode = WAL");
-    SQLite::Transaction transaction(db);
+    if (version == kSchemaVersion)
+        return std::nullopt;
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     db.exec(kSchema);
     db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
@@ -171,8 +175,13 @@ std::int64_t Outbox::StoreFrame(const QueuedFrame& frame, std::int64_t nowMs) {
         SQLite::Statement& find = sql_->findFrame;
         find.reset();
         find.bind(1, key);
-        if (find.executeStep() && SameFrame(find, frame))
-            return find.getColumn(0).getInt64();
+        // Every statement is reset once read: one left stepping keeps a read snapshot open,
+        // and the connection's next write would find the file changed under it.
+        const bool same = find.executeStep() && SameFrame(find, frame);
+        const std::int64_t id = same ? find.getColumn(0).getInt64() : 0;
+        find.reset();
+        if (same)
+            return id;
     }
 }
 
@@ -189,7 +198,9 @@ DeliveryState Outbox::StoreDelivery(std::int64_t serverId, std::int64_t frameId,
     state.bind(1, serverId);
     state.bind(2, frameId);
     state.executeStep();
-    return static_cast<DeliveryState>(state.getColumn(0).getInt());
+    const auto found = static_cast<DeliveryState>(state.getColumn(0).getInt());
+    state.reset();
+    return found;
 }
 
 ShareResult<std::vector<EnqueuedFrame>> Outbox::Enqueue(std::span<const QueuedFrame> frames,
@@ -199,7 +210,7 @@ ShareResult<std::vector<EnqueuedFrame>> Outbox::Enqueue(std::span<const QueuedFr
     try {
         // Queued frames must survive a power cut: this commit waits for the disk.
         sql_->db->exec("PRAGMA synchronous = FULL");
-        SQLite::Transaction transaction(*sql_->db);
+        SQLite::Transaction transaction(*sql_->db, SQLite::TransactionBehavior::IMMEDIATE);
         std::vector<std::int64_t> serverIds;
         for (const std::string& server : servers)
             serverIds.push_back(ServerId(server));
@@ -250,7 +261,7 @@ std::optional<std::string> Outbox::Settle(const std::string& server,
         // frames are sent once more.
         sql_->db->exec("PRAGMA synchronous = NORMAL");
         const std::int64_t serverId = ServerId(server);
-        SQLite::Transaction transaction(*sql_->db);
+        SQLite::Transaction transaction(*sql_->db, SQLite::TransactionBehavior::IMMEDIATE);
         for (const Settlement& settlement : settlements) {
             SQLite::Statement& settle = sql_->settle;
             settle.reset();

@@ -1,5 +1,6 @@
 #include "share/ShareService.h"
 
+#include "share/LiveOutboxWriter.h"
 #include "share/Outbox.h"
 #include "share/ServerDelivery.h"
 #include "share/ServerUrl.h"
@@ -50,6 +51,13 @@ std::vector<std::string> ShareService::Start(const ShareSettings& settings) {
         delivery->LoadCounts();
         deliveries_.push_back(std::move(delivery));
     }
+    liveWriter_ = std::make_unique<LiveOutboxWriter>(
+        settings_.outboxPath, servers_, nowMs_,
+        [this](std::size_t frames, const std::vector<std::uint64_t>& fresh, const std::string& failure) {
+            QMetaObject::invokeMethod(
+                this, [this, frames, fresh, failure] { LiveQueued(frames, fresh, failure); },
+                Qt::QueuedConnection);
+        });
     DropOld();
     ageing_.start(kAgeingInterval);
     for (const auto& delivery : deliveries_)
@@ -61,7 +69,7 @@ std::vector<std::string> ShareService::Start(const ShareSettings& settings) {
 void ShareService::Stop() {
     if (!outbox_)
         return;
-    FlushLive();
+    liveWriter_.reset(); // what was handed over is queued before the thread ends
     ageing_.stop();
     for (const auto& delivery : deliveries_)
         delivery->Abandon();
@@ -94,24 +102,20 @@ ShareResult<std::vector<EnqueuedFrame>> ShareService::Enqueue(std::vector<Queued
 }
 
 void ShareService::EnqueueLive(QueuedFrame frame) {
-    if (!outbox_)
+    if (!liveWriter_)
         return;
-    frame.live = true;
-    live_.push_back(std::move(frame));
-    if (live_.size() == 1)
-        QTimer::singleShot(0, this, [this] { FlushLive(); });
+    ++liveHandedOver_;
+    liveWriter_->Add(std::move(frame));
 }
 
-void ShareService::FlushLive() {
-    if (live_.empty())
-        return;
-    std::vector<QueuedFrame> frames = std::move(live_);
-    live_.clear();
-    // Live frames count duplicates as a recording's do: the same beacon at the same time is
-    // one frame however often the modem hands it on.
-    const ShareResult<std::vector<EnqueuedFrame>> enqueued = Enqueue(std::move(frames));
-    if (!enqueued)
-        emit message(QString::fromStdString(enqueued.Error() + "; the frame is not shared"));
+void ShareService::LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh,
+                              const std::string& failure) {
+    liveLanded_ += frames;
+    if (!failure.empty())
+        emit message(QString::fromStdString(failure));
+    for (std::size_t server = 0; server < fresh.size() && server < deliveries_.size(); ++server)
+        if (fresh[server] > 0)
+            deliveries_[server]->Queued(fresh[server], true);
 }
 
 void ShareService::DropOld() {
@@ -130,7 +134,7 @@ std::vector<ServerShareCounts> ShareService::Counts() const {
 }
 
 bool ShareService::Drained() const {
-    if (!live_.empty())
+    if (liveLanded_ != liveHandedOver_)
         return false;
     for (const auto& delivery : deliveries_)
         if (delivery->Counts().queued > 0 || delivery->Counts().inFlight > 0)

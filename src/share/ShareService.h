@@ -18,6 +18,7 @@ class QNetworkAccessManager;
 
 namespace velkor {
 
+class LiveOutboxWriter;
 class Outbox;
 class ServerDelivery;
 
@@ -38,7 +39,7 @@ public:
     // holds. The problems (one line each), or the empty list once it runs.
     std::vector<std::string> Start(const ShareSettings& settings);
     // Stops sending: requests on their way are abandoned and stay queued, as does everything
-    // not yet sent. Live frames waiting for their batch are queued first.
+    // not yet sent. Live frames handed over are queued first.
     void Stop();
     bool Running() const { return outbox_ != nullptr; }
     const ShareSettings& Settings() const { return settings_; }
@@ -47,13 +48,14 @@ public:
     // stands with each server (a frame queued before keeps its state). Live frames go
     // before any older backlog.
     ShareResult<std::vector<EnqueuedFrame>> Enqueue(std::vector<QueuedFrame> frames);
-    // Queues one frame heard live with the others of the same turn of the event loop, in one
-    // transaction: reception hands frames on without waiting for the disk each time.
+    // Queues one frame heard live. The frame is only handed over here: a thread of the
+    // outbox's own queues it with the others that came meanwhile, in one transaction, so
+    // reception never waits for the disk.
     void EnqueueLive(QueuedFrame frame);
 
     // Per server, in the order of the settings; after Stop, as they were when it stopped.
     std::vector<ServerShareCounts> Counts() const;
-    // Nothing queued and nothing on its way for any server.
+    // Nothing queued, nothing waiting to be queued and nothing on its way for any server.
     bool Drained() const;
 
 signals:
@@ -66,7 +68,7 @@ signals:
     void settled(int server, qint64 frameId, velkor::DeliveryState state);
 
 private:
-    void FlushLive();
+    void LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh, const std::string& failure);
     void DropOld();
 
     std::function<std::int64_t()> nowMs_;
@@ -75,7 +77,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> network_;
     std::vector<std::unique_ptr<ServerDelivery>> deliveries_;
     std::vector<std::string> servers_; // as the outbox names them
-    std::vector<QueuedFrame> live_;    // waiting for the end of this turn of the event loop
+    std::unique_ptr<LiveOutboxWriter> liveWriter_;
+    std::uint64_t liveHandedOver_ = 0; // frames given to the writer
+    std::uint64_t liveLanded_ = 0;     // of them, those whose pass has been told here
     std::vector<ServerShareCounts> stoppedCounts_;
     QTimer ageing_;
 };

@@ -286,10 +286,7 @@ TEST(ShareOrder, LiveFramesGoBeforeTheBacklog) {
     const std::size_t before = server.Count();
     running.service.EnqueueLive({live, kMorningMs + 100000, true});
     ASSERT_TRUE(Await([&] { return running.service.Counts()[0].sent == 301; }, 10000))
-        << (running.messages.empty() ? "" : running.messages.back()) << running.service.Counts()[0].sent
-        << " sent, " << running.service.Counts()[0].inFlight << " in flight, "
-        << running.service.Counts()[0].failuresInARow << " failures, " << running.service.Counts()[0].queued
-        << " queued, " << server.Count();
+        << (running.messages.empty() ? std::string() : running.messages.back());
 
     const std::vector<SidsRequest> requests = server.Requests();
     const auto found = std::find_if(requests.begin(), requests.end(), [&](const SidsRequest& r) {
