@@ -164,15 +164,16 @@ std::vector<SidsRequest> SidsTestServer::Requests() const {
 
 std::size_t SidsTestServer::Count() const {
     const std::lock_guard lock(mutex_);
-    return requests_.size();
+    return count_;
 }
 
 ScriptedAnswer SidsTestServer::Record(SidsRequest request) {
     std::size_t index = 0;
     {
         const std::lock_guard lock(mutex_);
-        index = requests_.size();
-        requests_.push_back(request);
+        index = count_++;
+        if (keep_)
+            requests_.push_back(request);
     }
     return script_ ? script_(index, request) : ScriptedAnswer{};
 }

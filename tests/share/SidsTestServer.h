@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QThread>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +52,8 @@ public:
     SidsTestServer& operator=(const SidsTestServer&) = delete;
 
     quint16 Port() const { return port_; }
+    // From now on requests are counted but not kept (a benchmark's hundred thousand).
+    void ForgetRequests() { keep_ = false; }
     std::string Url(const std::string& path = "/api/telemetry/") const;
     std::vector<SidsRequest> Requests() const;
     std::size_t Count() const;
@@ -67,6 +70,8 @@ private:
     quint16 port_ = 0;
     mutable std::mutex mutex_;
     std::vector<SidsRequest> requests_;
+    std::size_t count_ = 0;
+    std::atomic<bool> keep_{true};
 };
 
 // Milliseconds on the steady clock, as SidsRequest::atMs.
