@@ -1,7 +1,8 @@
 // Draining a backlog of 100 000 frames from the outbox to a SiDS server on 127.0.0.1 that
 // answers every request at once with 201, as velkor24-decode --share does after a long time
 // offline. Counters: frames per second, what the resident memory grew by while draining
-// (the backlog stays on disk), and the outbox's bytes per queued frame.
+// (the backlog stays on disk), and the outbox's bytes per queued frame. The argument is the
+// requests in flight.
 #include "SidsTestServer.h"
 #include "share/Outbox.h"
 #include "share/ShareService.h"
@@ -61,6 +62,7 @@ void BM_DrainBacklog(benchmark::State& state) {
         settings.noradId = 99123;
         settings.outboxPath = (folder / "outbox.sqlite").string();
         settings.version = "bench";
+        settings.timing.requestsInFlight = static_cast<int>(state.range(0));
         {
             auto outbox = velkor::Outbox::Open(settings.outboxPath);
             for (std::uint32_t first = 0; first < kFrames; first += 10'000) {
@@ -93,7 +95,8 @@ void BM_DrainBacklog(benchmark::State& state) {
     state.counters["outbox_bytes_per_frame"] = perFrame;
     state.counters["resident_growth_MB"] = grownMb;
 }
-BENCHMARK(BM_DrainBacklog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The argument is the requests in flight per server (the program's is 4).
+BENCHMARK(BM_DrainBacklog)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -2,7 +2,45 @@
 
 #include "share/Outbox.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <unordered_set>
+
 namespace velkor {
+namespace {
+
+// Below the receiving thread: on a busy machine a burst is received first and the outbox
+// catches up after it. On Linux a thread's nice value is its own.
+constexpr int kBackgroundNice = 10;
+
+struct FrameHash {
+    std::size_t operator()(const QueuedFrame* frame) const {
+        std::size_t hash = std::hash<std::int64_t>()(frame->receptionMs);
+        for (const std::uint8_t byte : frame->body)
+            hash = hash * 31 + byte;
+        return hash;
+    }
+};
+
+struct SameFrame {
+    bool operator()(const QueuedFrame* a, const QueuedFrame* b) const {
+        return a->receptionMs == b->receptionMs && a->body == b->body;
+    }
+};
+
+// The frames without those that repeat an earlier one of the pass (same body, same time): a
+// modem that hands a beacon on twice within its second costs the outbox nothing.
+std::vector<QueuedFrame> WithoutRepeats(std::vector<QueuedFrame>& frames) {
+    std::unordered_set<const QueuedFrame*, FrameHash, SameFrame> seen;
+    std::vector<QueuedFrame> distinct;
+    for (QueuedFrame& frame : frames)
+        if (seen.insert(&frame).second)
+            distinct.push_back(std::move(frame));
+    return distinct;
+}
+
+} // namespace
 
 LiveOutboxWriter::LiveOutboxWriter(std::string outboxPath, std::vector<std::string> servers,
                                    std::function<std::int64_t()> nowMs, Queued queued)
@@ -23,14 +61,20 @@ LiveOutboxWriter::~LiveOutboxWriter() {
 
 void LiveOutboxWriter::Add(QueuedFrame frame) {
     frame.live = true;
+    bool first = false;
     {
         const std::lock_guard lock(mutex_);
+        first = pending_.empty();
         pending_.push_back(std::move(frame));
     }
-    wake_.notify_one();
+    // Only the first frame of a pass can find the thread waiting; waking it for each would
+    // cost a system call per frame in a burst.
+    if (first)
+        wake_.notify_one();
 }
 
 void LiveOutboxWriter::Run() {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kBackgroundNice);
     ShareResult<std::unique_ptr<Outbox>> outbox = Outbox::Open(outboxPath_);
     std::vector<QueuedFrame> frames;
     for (;;) {
@@ -41,9 +85,11 @@ void LiveOutboxWriter::Run() {
                 return; // stopping, with nothing left
             frames.swap(pending_);
         }
+        const std::size_t handedOver = frames.size();
+        frames = WithoutRepeats(frames);
         std::vector<std::uint64_t> fresh(servers_.size(), 0);
         if (!outbox) {
-            queued_(frames.size(), fresh,
+            queued_(handedOver, fresh,
                     outbox.Error() + "; " + std::to_string(frames.size()) + " frames not shared");
             frames.clear();
             continue;
@@ -51,7 +97,7 @@ void LiveOutboxWriter::Run() {
         const ShareResult<std::vector<EnqueuedFrame>> enqueued =
             (*outbox)->Enqueue(frames, servers_, nowMs_());
         if (!enqueued) {
-            queued_(frames.size(), fresh,
+            queued_(handedOver, fresh,
                     enqueued.Error() + "; " + std::to_string(frames.size()) + " frames not shared");
             frames.clear();
             continue;
@@ -59,7 +105,7 @@ void LiveOutboxWriter::Run() {
         for (const EnqueuedFrame& frame : *enqueued)
             for (std::size_t server = 0; server < fresh.size(); ++server)
                 fresh[server] += frame.states[server] == DeliveryState::Queued ? 1 : 0;
-        queued_(frames.size(), fresh, {});
+        queued_(handedOver, fresh, {});
         frames.clear();
     }
 }

@@ -175,17 +175,16 @@ void ServerDelivery::Answered(QNetworkReply* reply, qint64 frameId) {
         Tell(url_.shown + " rejected a frame: " + answer);
         Settle(frameId, DeliveryState::Rejected, std::move(answer));
     } else if (status != 0) {
-        Fail(frameId, AnswerText(status, reply->read(4 * kAnswerShown)),
+        Fail(AnswerText(status, reply->read(4 * kAnswerShown)),
              RetryAfter(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc()));
     } else {
-        Fail(frameId, NetworkFailure(*reply, settings_.timing), std::nullopt);
+        Fail(NetworkFailure(*reply, settings_.timing), std::nullopt);
     }
     Pump();
 }
 
-void ServerDelivery::Fail(qint64 frameId, const std::string& why,
-                          std::optional<std::chrono::milliseconds> retryAfter) {
-    static_cast<void>(frameId); // the frame stays queued and is fetched again in its turn
+// The frame stays queued and is fetched again in its turn, after the wait.
+void ServerDelivery::Fail(const std::string& why, std::optional<std::chrono::milliseconds> retryAfter) {
     ready_.clear();
     if (retry_.isActive())
         return; // one failure of the requests that were on their way together counts

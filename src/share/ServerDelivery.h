@@ -54,7 +54,7 @@ private:
     void Refill();
     void Send(const OutboxEntry& entry);
     void Answered(QNetworkReply* reply, qint64 frameId);
-    void Fail(qint64 frameId, const std::string& why, std::optional<std::chrono::milliseconds> retryAfter);
+    void Fail(const std::string& why, std::optional<std::chrono::milliseconds> retryAfter);
     void Settle(qint64 frameId, DeliveryState state, std::string answer = {});
     void FlushSettlements();
     void Tell(const std::string& text);

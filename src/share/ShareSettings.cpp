@@ -3,6 +3,7 @@
 #include "share/ServerUrl.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace velkor {
 namespace {
