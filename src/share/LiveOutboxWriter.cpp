@@ -2,6 +2,7 @@
 
 #include "share/Outbox.h"
 
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,16 +60,19 @@ LiveOutboxWriter::~LiveOutboxWriter() {
     thread_.join();
 }
 
-void LiveOutboxWriter::Add(QueuedFrame frame) {
-    frame.live = true;
+void LiveOutboxWriter::Add(std::vector<QueuedFrame>&& frames) {
+    for (QueuedFrame& frame : frames)
+        frame.live = true;
     bool first = false;
     {
         const std::lock_guard lock(mutex_);
         first = pending_.empty();
-        pending_.push_back(std::move(frame));
+        if (first)
+            pending_.swap(frames);
+        else
+            std::move(frames.begin(), frames.end(), std::back_inserter(pending_));
     }
-    // Only the first frame of a pass can find the thread waiting; waking it for each would
-    // cost a system call per frame in a burst.
+    // Only frames handed to an empty queue can find the thread waiting.
     if (first)
         wake_.notify_one();
 }

@@ -30,7 +30,8 @@ public:
     LiveOutboxWriter(const LiveOutboxWriter&) = delete;
     LiveOutboxWriter& operator=(const LiveOutboxWriter&) = delete;
 
-    void Add(QueuedFrame frame);
+    // Hands frames over (marked live); one lock for all of them.
+    void Add(std::vector<QueuedFrame>&& frames);
 
 private:
     void Run();

@@ -69,6 +69,7 @@ std::vector<std::string> ShareService::Start(const ShareSettings& settings) {
 void ShareService::Stop() {
     if (!outbox_)
         return;
+    HandOverLive();
     liveWriter_.reset(); // what was handed over is queued before the thread ends
     ageing_.stop();
     for (const auto& delivery : deliveries_)
@@ -105,7 +106,15 @@ void ShareService::EnqueueLive(QueuedFrame frame) {
     if (!liveWriter_)
         return;
     ++liveHandedOver_;
-    liveWriter_->Add(std::move(frame));
+    liveBatch_.push_back(std::move(frame));
+    if (liveBatch_.size() == 1)
+        QTimer::singleShot(0, this, [this] { HandOverLive(); });
+}
+
+void ShareService::HandOverLive() {
+    if (liveWriter_ && !liveBatch_.empty())
+        liveWriter_->Add(std::move(liveBatch_));
+    liveBatch_.clear();
 }
 
 void ShareService::LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh,

@@ -48,9 +48,9 @@ public:
     // stands with each server (a frame queued before keeps its state). Live frames go
     // before any older backlog.
     ShareResult<std::vector<EnqueuedFrame>> Enqueue(std::vector<QueuedFrame> frames);
-    // Queues one frame heard live. The frame is only handed over here: a thread of the
-    // outbox's own queues it with the others that came meanwhile, in one transaction, so
-    // reception never waits for the disk.
+    // Queues one frame heard live. The frame is only kept here, and handed over with the
+    // others of the same turn of the event loop to a thread of the outbox's own, which queues
+    // them in one transaction: reception never waits for the disk.
     void EnqueueLive(QueuedFrame frame);
 
     // Per server, in the order of the settings; after Stop, as they were when it stopped.
@@ -68,6 +68,7 @@ signals:
     void settled(int server, qint64 frameId, velkor::DeliveryState state);
 
 private:
+    void HandOverLive();
     void LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh, const std::string& failure);
     void DropOld();
 
@@ -78,8 +79,9 @@ private:
     std::vector<std::unique_ptr<ServerDelivery>> deliveries_;
     std::vector<std::string> servers_; // as the outbox names them
     std::unique_ptr<LiveOutboxWriter> liveWriter_;
-    std::uint64_t liveHandedOver_ = 0; // frames given to the writer
-    std::uint64_t liveLanded_ = 0;     // of them, those whose pass has been told here
+    std::vector<QueuedFrame> liveBatch_; // handed over at the end of this turn of the event loop
+    std::uint64_t liveHandedOver_ = 0;   // frames given to the writer
+    std::uint64_t liveLanded_ = 0;       // of them, those whose pass has been told here
     std::vector<ServerShareCounts> stoppedCounts_;
     QTimer ageing_;
 };
