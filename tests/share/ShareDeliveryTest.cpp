@@ -347,7 +347,7 @@ TEST(ShareAge, FramesQueuedTooLongAreDropped) {
         ASSERT_TRUE((*outbox)->Enqueue(Backlog(3), {server.Url()}, now - 7 * day - 1));
         ASSERT_TRUE((*outbox)->Enqueue(Backlog(2, 100), {server.Url()}, now - 7 * day + 1000));
     }
-    RunningService running(settings, [now] { return now; });
+    RunningService running(settings, [] { return kMorningMs; });
     ASSERT_TRUE(Await([&] { return running.service.Counts()[0].sent == 2; }));
     EXPECT_EQ(running.service.Counts()[0].dropped, 3u);
     EXPECT_EQ(server.Count(), 2u);
