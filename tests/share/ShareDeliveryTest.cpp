@@ -127,6 +127,11 @@ TEST(ShareFeeder, QueuesBeaconsWithTheTimeOfTheTimestampBeforeThem) {
     EXPECT_FALSE(feeder.Follow(Beacon(RecordKind::Kind0, 3), false)) << "the time cannot be read";
     EXPECT_FALSE(feeder.Follow(TextTimestamp("2026-12-13T11:00:00"), false));
     const std::optional<QueuedFrame> second = feeder.Follow(Beacon(RecordKind::Kind0, 4), true);
+    // A modem that hands the same frame on twice within its second: one frame.
+    EXPECT_FALSE(feeder.Follow(TextTimestamp("2026-12-13T11:00:00"), true));
+    EXPECT_FALSE(feeder.Follow(Beacon(RecordKind::Kind0, 4), true));
+    EXPECT_FALSE(feeder.Follow(TextTimestamp("2026-12-13T11:00:01"), true));
+    const std::optional<QueuedFrame> later = feeder.Follow(Beacon(RecordKind::Kind0, 4), true);
 
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->receptionMs, kMorningMs);
@@ -134,7 +139,9 @@ TEST(ShareFeeder, QueuesBeaconsWithTheTimeOfTheTimestampBeforeThem) {
     EXPECT_EQ(first->body, Beacon(RecordKind::Kind1, 2));
     EXPECT_EQ(second->receptionMs, 1'797'159'600'000);
     EXPECT_TRUE(second->live);
-    EXPECT_EQ(feeder.Beacons(), 4u);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->receptionMs, 1'797'159'601'000);
+    EXPECT_EQ(feeder.Beacons(), 6u);
     EXPECT_EQ(feeder.WithoutTime(), 2u);
 }
 
