@@ -5,6 +5,8 @@
 #include "intake/KissFrameCutter.h"
 #include "intake/KissFrameEncoding.h"
 #include "live/LiveSession.h"
+#include "share/ShareFrameFeeder.h"
+#include "share/ShareService.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -123,6 +126,55 @@ void BM_LiveBeacons(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_LiveBeacons)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with sharing on and the server away (nothing listens on its port): every beacon
+// goes on to the outbox as well, which its own thread writes. Each beacon gets the arrival
+// second as its time, so repeated beacons within a second are one frame, as in the program.
+void BM_LiveBeaconsSharing(benchmark::State& state) {
+    const Bytes& stream = BeaconStream();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velkor-bench-live-share";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder);
+        velkor::ShareSettings settings;
+        settings.servers = {"http://127.0.0.1:9/api/telemetry/"};
+        settings.callsign = "OE1XYZ";
+        settings.noradId = 99123;
+        settings.outboxPath = (folder / "outbox.sqlite").string();
+        settings.version = "bench";
+        velkor::ShareService service;
+        if (!service.Start(settings).empty())
+            state.SkipWithError("sharing did not start");
+        velkor::ShareFrameFeeder feeder;
+        state.ResumeTiming();
+
+        velkor::TelemetryStore store;
+        velkor::FrameDispatcher dispatcher(store);
+        velkor::LiveSession session(dispatcher);
+        session.SetFrameTap([&](ByteView body) {
+            if (std::optional<velkor::QueuedFrame> frame = feeder.Follow(body, true))
+                service.EnqueueLive(std::move(*frame));
+        });
+        BlastServer server(stream);
+        QEventLoop loop;
+        QObject::connect(&session, &velkor::LiveSession::recordsArrived, [&] {
+            if (session.Counts().kind0 + session.Counts().kind1 == kBeacons)
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        session.Start({"127.0.0.1", server.Port()});
+        loop.exec();
+        session.Stop();
+        if (session.Counts().kind0 + session.Counts().kind1 != kBeacons)
+            state.SkipWithError("not every beacon arrived within a minute");
+        state.PauseTiming();
+        service.Stop(); // the writer's thread queues what it was handed
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+    state.SetItemsProcessed(state.iterations() * kBeacons);
+}
+BENCHMARK(BM_LiveBeaconsSharing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
