@@ -6,11 +6,13 @@
 
 #ifdef VELKOR_DECODE_LISTEN
 #include "live/Endpoint.h"
+#include "share/ShareSettings.h"
 #endif
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdlib>
 #include <utility>
 
 namespace velkor::cli {
@@ -88,6 +90,10 @@ struct RawOptions {
     std::string separator = ".";
     std::vector<std::string> recordings;
     std::string listen, record, archive;
+    std::vector<std::string> share;
+    std::string station, location, norad, outbox;
+    int shareWait = 60;
+    bool shareStatus = false;
 };
 
 // True when the option exists in this build and was given.
@@ -115,9 +121,66 @@ void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOpt
 #endif
 }
 
+void DefineShareOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOptions& raw) {
+#ifdef VELKOR_DECODE_LISTEN
+    app.add_option("--share", raw.share,
+                   "Share every beacon with this SiDS server (repeatable): POST to the URL, http or "
+                   "https; a user and password in the URL are sent, never shown")
+        ->type_name("URL")
+        ->allow_extra_args(false);
+    app.add_option("--station", raw.station, "With --share: the station's callsign, sent as the source")
+        ->type_name("CALLSIGN");
+    app.add_option("--location", raw.location,
+                   "With --share: the station's latitude and longitude in degrees, north and east positive")
+        ->type_name("LAT,LON");
+    app.add_option("--norad", raw.norad, "With --share: the satellite's NORAD ID (1 to 99999)")
+        ->type_name("ID");
+    app.add_option("--outbox", raw.outbox,
+                   "With --share or --share-status: the outbox instead of "
+                   "~/.local/share/velkor24/outbox.sqlite")
+        ->type_name("FILE")
+        ->check(FileNameValidator());
+    app.add_option("--share-wait", raw.shareWait,
+                   "With --share and recordings: wait at most this long for the outbox to drain (default 60)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0, 86400));
+    app.add_flag("--share-status", raw.shareStatus,
+                 "Print per server what the outbox holds: queued, sent, rejected (with the last "
+                 "answer), dropped, and since when the oldest frame waits");
+#endif
+}
+
+// What --share-status, or the options that go with --share, ask that a run cannot do.
+std::optional<std::string> ShareConflict(const CLI::App& app, const RawOptions& raw) {
+    const bool share = Given(app, "--share");
+    if (Given(app, "--share-status")) {
+        if (share || Given(app, "--listen") || !raw.recordings.empty())
+            return "--share-status only prints the outbox's state: give it alone, or with --outbox";
+        return std::nullopt;
+    }
+    for (const char* option : {"--station", "--location", "--norad", "--share-wait"})
+        if (Given(app, option) && !share)
+            return std::string(option) + " needs --share";
+    if (Given(app, "--outbox") && !share)
+        return "--outbox needs --share or --share-status";
+    if (!share)
+        return std::nullopt;
+    for (const auto& [option, value] :
+         {std::pair{"--station", "CALLSIGN"}, std::pair{"--location", "LAT,LON"}, std::pair{"--norad", "ID"}})
+        if (!Given(app, option))
+            return std::string("--share needs ") + option + " " + value;
+    if (Given(app, "--listen") && Given(app, "--share-wait"))
+        return "--share-wait is for recordings; a --listen run shares until it is stopped";
+    return std::nullopt;
+}
+
 // What the options ask that a run cannot do, or nullopt.
 std::optional<std::string> Conflict(const CLI::App& app, const RawOptions& raw) {
     const bool listen = Given(app, "--listen");
+    if (auto conflict = ShareConflict(app, raw))
+        return conflict;
+    if (Given(app, "--share-status"))
+        return std::nullopt;
     if (!listen && raw.recordings.empty())
         return "RECORDING is required";
     if (!listen && Given(app, "--record"))
@@ -166,6 +229,7 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
         ->type_name("FILE")
         ->check(FileNameValidator());
     DefineListenOptions(app, raw);
+    DefineShareOptions(app, raw);
     app.add_option("RECORDING", raw.recordings,
                    "KISS recordings (*.kss), loaded as one set in path order, letter case ignored; "
                    "put -- before a name that starts with \"-\"")
@@ -188,9 +252,56 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
               "follows it), never replaced. Connection changes, --check lines and the closing "
               "summary go to standard error. Exit status 0 when stopped, 1 when an output could "
               "not be written.";
+    footer += "\n--share queues every beacon (both kinds, with its reception time; timestamp frames "
+              "and other stations' frames are not shared) in the outbox, a file that keeps them "
+              "across runs, crashes and power cuts, and posts them to each server: 2xx is sent, 4xx "
+              "(but 408 and 429) a rejection kept with the answer and never retried, anything else "
+              "retried after 1 s doubling to 10 minutes (or as Retry-After asks); a frame queued for "
+              "7 days is dropped. With --listen beacons are shared as they arrive; with recordings "
+              "the run waits up to --share-wait seconds for the outbox to drain and exits 0 when "
+              "every beacon of the run was accepted, 1 when one was rejected or is still queued (it "
+              "stays queued for the next run).";
 #endif
     app.footer(footer);
 }
+
+#ifdef VELKOR_DECODE_LISTEN
+bool ReadDegrees(const std::string& text, double& degrees) {
+    if (text.empty() || text.front() == ' ')
+        return false;
+    char* end = nullptr;
+    degrees = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+// The --share options as values, or the first thing wrong with them.
+std::optional<std::string> ReadShareOptions(const RawOptions& raw, ShareOptions& share) {
+    const std::size_t comma = raw.location.find(',');
+    if (comma == std::string::npos || !ReadDegrees(raw.location.substr(0, comma), share.latitude) ||
+        !ReadDegrees(raw.location.substr(comma + 1), share.longitude))
+        return "--location must be LAT,LON in degrees, north and east positive, not \"" + raw.location + "\"";
+    std::int64_t norad = 0;
+    const auto [end, error] = std::from_chars(raw.norad.data(), raw.norad.data() + raw.norad.size(), norad);
+    if (error != std::errc() || end != raw.norad.data() + raw.norad.size())
+        return "the NORAD ID must be a number from 1 to 99999, not \"" + raw.norad + "\"";
+    if (auto problem = NoradIdProblem(norad); !problem.empty())
+        return problem;
+    ShareSettings settings;
+    settings.servers = raw.share;
+    settings.callsign = raw.station;
+    settings.latitude = share.latitude;
+    settings.longitude = share.longitude;
+    settings.noradId = static_cast<int>(norad);
+    const std::vector<std::string> problems = settings.Problems();
+    if (!problems.empty())
+        return problems.front();
+    share.servers = raw.share;
+    share.station = raw.station;
+    share.noradId = static_cast<int>(norad);
+    share.waitSeconds = raw.shareWait;
+    return std::nullopt;
+}
+#endif
 
 DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
     DecodeOptions options;
@@ -216,6 +327,9 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
         options.recordFolder = std::move(raw.record);
     if (Given(app, "--archive"))
         options.archiveFile = std::move(raw.archive);
+    if (Given(app, "--outbox"))
+        options.outboxFile = std::move(raw.outbox);
+    options.shareStatus = raw.shareStatus;
     return options;
 }
 
@@ -248,7 +362,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         err << UsageLine(*conflict);
         return {std::nullopt, kExitUsage};
     }
-    return {ToDecodeOptions(std::move(raw), app), kExitSuccess};
+    std::optional<ShareOptions> share;
+#ifdef VELKOR_DECODE_LISTEN
+    if (Given(app, "--share")) {
+        share.emplace();
+        if (const auto problem = ReadShareOptions(raw, *share)) {
+            err << UsageLine(*problem);
+            return {std::nullopt, kExitUsage};
+        }
+    }
+#endif
+    DecodeOptions options = ToDecodeOptions(std::move(raw), app);
+    options.share = std::move(share);
+    return {std::move(options), kExitSuccess};
 }
 
 } // namespace velkor::cli

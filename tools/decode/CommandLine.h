@@ -13,6 +13,16 @@ struct ReportRequest {
     std::string target;
 };
 
+// --share: the SiDS servers and what each request says of the station.
+struct ShareOptions {
+    std::vector<std::string> servers; // as given, in order
+    std::string station;              // the callsign
+    double latitude = 0;
+    double longitude = 0;
+    int noradId = 0;
+    int waitSeconds = 60; // --share-wait, with recordings
+};
+
 // What one run of velkor24-decode is asked to do. A target "-" is standard output.
 struct DecodeOptions {
     std::optional<std::string> csvTarget;
@@ -26,10 +36,15 @@ struct DecodeOptions {
     std::optional<std::string> listen;       // "HOST:PORT" of a KISS TCP server, checked; no recordings then
     std::optional<std::string> recordFolder; // --record DIR, with --listen only
     std::optional<std::string> archiveFile;  // --archive FILE, with --listen only
+    std::optional<ShareOptions> share;       // --share URL ...
+    std::optional<std::string> outboxFile;   // --outbox FILE, with --share or --share-status
+    bool shareStatus = false;                // --share-status: print the outbox's state, nothing else
 
     // Without any output the run prints a summary instead (with --listen, JSON Lines always go
     // somewhere: standard output unless --json names a file).
     bool WantsOutputs() const { return csvTarget || jsonTarget || listingTarget || !reports.empty(); }
+    // A run with recordings that only shares them: no summary and no load into the tables.
+    bool SharesOnly() const { return share && !listen && !WantsOutputs() && !check; }
     // Limits decide the --check lines and the JSON rows' "alarms".
     bool NeedsLimits() const { return check || jsonTarget.has_value(); }
 };

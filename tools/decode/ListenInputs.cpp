@@ -3,6 +3,7 @@
 #include "archive/ArchiveInputs.h"
 #include "live/DailyRecording.h"
 #include "live/SystemClock.h"
+#include "share/OutboxPlace.h"
 
 #include <filesystem>
 #include <set>
@@ -40,7 +41,27 @@ std::vector<NamedInput> ListenInputs(const DecodeOptions& options) {
             inputs.push_back({path, "the day recording " + path});
         }
     }
+    if (options.share)
+        if (const std::optional<std::string> outbox =
+                options.outboxFile ? options.outboxFile : DefaultOutboxPath())
+            for (NamedInput& file : OutboxFiles(*outbox))
+                inputs.push_back(std::move(file));
     return inputs;
+}
+
+std::optional<std::string> RefuseOutbox(const DecodeOptions& options, const std::vector<NamedInput>& inputs) {
+    if (!options.share)
+        return std::nullopt;
+    const std::optional<std::string> outbox = options.outboxFile ? options.outboxFile : DefaultOutboxPath();
+    if (!outbox)
+        return std::nullopt; // told when sharing starts
+    if (auto problem = OutboxPlaceProblem(*outbox))
+        return "outbox " + *problem;
+    std::vector<NamedInput> others;
+    for (const NamedInput& input : inputs)
+        if (!SameFile(input.path, *outbox) && input.shown.rfind("the outbox", 0) != 0)
+            others.push_back(input);
+    return FindOutputClash(others, {{*outbox, "--outbox"}});
 }
 
 std::optional<std::string> RefuseRecordFolder(const DecodeOptions& options) {

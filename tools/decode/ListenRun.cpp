@@ -5,11 +5,14 @@
 #include "LimitCheck.h"
 #include "LoadMessages.h"
 #include "OutputSink.h"
+#include "ShareRun.h"
 #include "TerminalText.h"
 #include "archive/LiveArchiveWriter.h"
 #include "intake/ListingWriter.h"
 #include "live/LiveSession.h"
 #include "live/SystemClock.h"
+#include "share/ShareFrameFeeder.h"
+#include "share/ShareService.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -155,6 +158,8 @@ public:
 
     // Opens the outputs; end is called when the reader of one of them went away.
     std::optional<std::string> OpenOutputs(const std::function<void()>& end);
+    // With --share: opens the outbox and starts delivering what it holds.
+    std::optional<std::string> StartSharing();
     void Start(const Endpoint& endpoint);
     void Stop() { session_.Stop(); }
     // Flushes and closes the outputs, prints the summary; returns the exit status.
@@ -168,6 +173,7 @@ private:
     void OnListing();
     void NoteRecordingFile();
     void StartArchive(const Endpoint& endpoint);
+    void TapFrames();
     void PrintSummary() const;
 
     const DecodeOptions& options_;
@@ -186,6 +192,8 @@ private:
     std::optional<LiveState> state_;         // the last state told
     std::vector<std::string> recordingFiles_;
     std::unique_ptr<LiveArchiveWriter> archive_; // with --archive
+    std::unique_ptr<ShareService> share_;        // with --share
+    ShareFrameFeeder shareFeeder_;
 };
 
 LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
@@ -218,10 +226,40 @@ void LiveRun::Start(const Endpoint& endpoint) {
     QObject::connect(&session_, &LiveSession::recordingFailed,
                      [](const QString& message) { std::cerr << MessageLine(message.toStdString()); });
     StartArchive(endpoint);
+    TapFrames();
     session_.Start(endpoint);
 }
 
-// Every frame goes to the archive's writer, which stores the beacons on a thread of its own.
+std::optional<std::string> LiveRun::StartSharing() {
+    if (!options_.share)
+        return std::nullopt;
+    std::string failure;
+    const std::optional<ShareSettings> settings = ShareSettingsOf(options_, failure);
+    if (!settings)
+        return failure;
+    share_ = std::make_unique<ShareService>();
+    QObject::connect(share_.get(), &ShareService::message,
+                     [](const QString& text) { std::cerr << MessageLine(text.toStdString()); });
+    const std::vector<std::string> problems = share_->Start(*settings);
+    if (!problems.empty())
+        return problems.front();
+    return std::nullopt;
+}
+
+// Every frame goes to the archive's writer, which stores the beacons on a thread of its own,
+// and the beacons to the outbox, which queues those of one read in one transaction.
+void LiveRun::TapFrames() {
+    if (!archive_ && !share_)
+        return;
+    session_.SetFrameTap([this](ByteView body) {
+        if (archive_)
+            archive_->Add(body);
+        if (share_)
+            if (std::optional<QueuedFrame> frame = shareFeeder_.Follow(body, true))
+                share_->EnqueueLive(std::move(*frame));
+    });
+}
+
 void LiveRun::StartArchive(const Endpoint& endpoint) {
     if (!options_.archiveFile)
         return;
@@ -231,7 +269,6 @@ void LiveRun::StartArchive(const Endpoint& endpoint) {
         [](const std::string& message) {
             std::cerr << MessageLine("archive: " + message + "; reception goes on");
         });
-    session_.SetFrameTap([writer = archive_.get()](ByteView body) { writer->Add(body); });
 }
 
 // One line per change of state, not per tick of the countdown or per read.
@@ -289,10 +326,11 @@ void LiveRun::NoteRecordingFile() {
 
 int LiveRun::Finish() {
     NoteRecordingFile();
-    if (archive_) {
-        session_.SetFrameTap({});
+    session_.SetFrameTap({});
+    if (archive_)
         archive_->Finish(); // the last beacons are stored before the summary counts them
-    }
+    if (share_)
+        share_->Stop(); // what waits for its batch is queued; what is on its way stays queued
     if (options_.listingTarget) {
         listingWriter_.Flush();
         listing_.Close();
@@ -331,6 +369,13 @@ void LiveRun::PrintSummary() const {
             line += ", " + CountOf(stored.lost, "beacon") + " not stored";
         std::cerr << MessageLine(line);
     }
+    if (share_) {
+        for (const ServerShareCounts& counts : share_->Counts())
+            std::cerr << MessageLine(ShareCountsLine(counts));
+        if (shareFeeder_.WithoutTime() > 0)
+            std::cerr << MessageLine(CountOf(shareFeeder_.WithoutTime(), "beacon") +
+                                     " without a reception time not shared");
+    }
 }
 
 } // namespace
@@ -348,6 +393,10 @@ int RunListen(int& argc, char** argv, const DecodeOptions& options, const LimitS
         QCoreApplication::quit();
     };
     if (auto failure = run.OpenOutputs(end)) {
+        std::cerr << MessageLine(*failure);
+        return kExitFailure;
+    }
+    if (auto failure = run.StartSharing()) {
         std::cerr << MessageLine(*failure);
         return kExitFailure;
     }

@@ -68,7 +68,12 @@ std::optional<std::string> RefuseUnsafeOutputs(const DecodeOptions& options) {
         return refusal;
 #endif
     const std::vector<NamedOutput> outputs = RequestedOutputList(options);
-    if (auto clash = FindOutputClash(RunInputs(options), outputs))
+    const std::vector<NamedInput> inputs = RunInputs(options);
+#ifdef VELKOR_DECODE_LISTEN
+    if (auto refusal = RefuseOutbox(options, inputs))
+        return refusal;
+#endif
+    if (auto clash = FindOutputClash(inputs, outputs))
         return clash;
     for (const NamedOutput& output : outputs)
         if (NamedLikeRecording(output.target))

@@ -7,6 +7,7 @@
 #include "LimitCheck.h"
 #ifdef VELKOR_DECODE_LISTEN
 #include "ListenRun.h"
+#include "ShareRun.h"
 #endif
 #include "LoadMessages.h"
 #include "OutputSink.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     if (!parsed.options)
         return parsed.exitStatus;
     const DecodeOptions& options = *parsed.options;
+#ifdef VELKOR_DECODE_LISTEN
+    if (options.shareStatus)
+        return RunShareStatus(options);
+#endif
     // Checked before anything is read or written.
     if (const auto refusal = RefuseUnsafeOutputs(options)) {
         std::cerr << MessageLine(*refusal + "; nothing was written");
@@ -62,6 +67,9 @@ int main(int argc, char** argv) {
 #ifdef VELKOR_DECODE_LISTEN
     if (options.listen)
         return RunListen(argc, argv, options, *limits);
+    // Sharing reads every beacon of the recordings, more than the tables of a load hold.
+    if (options.SharesOnly())
+        return RunShareRecordings(argc, argv, options);
 #endif
 
     std::vector<std::string> failures;
@@ -99,5 +107,10 @@ int main(int argc, char** argv) {
     for (const std::string& failure : failures)
         std::cerr << MessageLine(failure);
 
-    return batch.LoadedEveryFile() && failures.empty() && alarms == 0 ? kExitSuccess : kExitFailure;
+    int status = batch.LoadedEveryFile() && failures.empty() && alarms == 0 ? kExitSuccess : kExitFailure;
+#ifdef VELKOR_DECODE_LISTEN
+    if (options.share && RunShareRecordings(argc, argv, options) != kExitSuccess)
+        status = kExitFailure;
+#endif
+    return status;
 }
