@@ -32,10 +32,12 @@ void InitialiseLibrary() {
 
 // What a libmosquitto result means for the user. errno is read at once: it is this thread's.
 std::string FailureText(int result) {
-    if (result == MOSQ_ERR_ERRNO)
-        return std::strerror(errno);
-    if (result == MOSQ_ERR_CONN_LOST)
+    const int error = errno;
+    // A broker that ends closes its connections: the loop finds that as any of these.
+    if (result == MOSQ_ERR_CONN_LOST || (result == MOSQ_ERR_ERRNO && (error == EPIPE || error == ECONNRESET)))
         return "the broker closed the connection";
+    if (result == MOSQ_ERR_ERRNO)
+        return std::strerror(error);
     if (result == MOSQ_ERR_EAI)
         return "host not found";
     return mosquitto_strerror(result);

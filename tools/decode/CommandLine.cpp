@@ -5,6 +5,7 @@
 #include "model/RecordTable.h"
 
 #ifdef VELKOR_DECODE_LISTEN
+#include "MqttOptions.h"
 #include "live/Endpoint.h"
 #endif
 
@@ -88,6 +89,7 @@ struct RawOptions {
     std::string separator = ".";
     std::vector<std::string> recordings;
     std::string listen, record, archive;
+    std::string mqtt, mqttTopic = "velkor24", mqttUser;
 };
 
 // True when the option exists in this build and was given.
@@ -95,6 +97,23 @@ bool Given(const CLI::App& app, const std::string& name) {
     const CLI::Option* option = app.get_option_no_throw(name);
     return option != nullptr && option->count() > 0;
 }
+
+#ifdef VELKOR_DECODE_LISTEN
+void DefineMqttOptions(CLI::App& app, RawOptions& raw) {
+    app.add_option("--mqtt", raw.mqtt,
+                   "With --listen: publish every record to this MQTT broker, as its JSON line to "
+                   "PREFIX/kind0 or PREFIX/kind1 and each channel's newest value to PREFIX/channel/N "
+                   "(retained)")
+        ->type_name("HOST:PORT")
+        ->check(EndpointValidator());
+    app.add_option("--mqtt-topic", raw.mqttTopic, "With --mqtt: the topics' prefix (default velkor24)")
+        ->type_name("PREFIX");
+    app.add_option("--mqtt-user", raw.mqttUser,
+                   "With --mqtt: the broker's user name; the password is taken from the environment "
+                   "variable VELKOR24_MQTT_PASSWORD, never from the command line")
+        ->type_name("USER");
+}
+#endif
 
 void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOptions& raw) {
 #ifdef VELKOR_DECODE_LISTEN
@@ -112,6 +131,7 @@ void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOpt
                    "of the source \"live HOST:PORT from TIME\"")
         ->type_name("FILE")
         ->check(FileNameValidator());
+    DefineMqttOptions(app, raw);
 #endif
 }
 
@@ -124,6 +144,11 @@ std::optional<std::string> Conflict(const CLI::App& app, const RawOptions& raw) 
         return "--record needs --listen";
     if (!listen && Given(app, "--archive"))
         return "--archive needs --listen (velkor24-archive import stores recordings)";
+    if (!listen && Given(app, "--mqtt"))
+        return "--mqtt needs --listen: it publishes what is received live";
+    for (const char* option : {"--mqtt-topic", "--mqtt-user"})
+        if (!Given(app, "--mqtt") && Given(app, option))
+            return std::string(option) + " needs --mqtt";
     if (!listen)
         return std::nullopt;
     if (!raw.recordings.empty())
@@ -187,7 +212,9 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
               "regular --json or --listing FILE is appended to and flushed line by line (tail -f "
               "follows it), never replaced. Connection changes, --check lines and the closing "
               "summary go to standard error. Exit status 0 when stopped, 1 when an output could "
-              "not be written.";
+              "not be written.\n--mqtt publishes with QoS 1; PREFIX/status is \"online\" (retained) while "
+              "connected, \"offline\" after the run or when it was lost. While the broker is away the "
+              "messages are dropped and counted in the summary; it is asked again as the modem is.";
 #endif
     app.footer(footer);
 }
@@ -216,6 +243,10 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
         options.recordFolder = std::move(raw.record);
     if (Given(app, "--archive"))
         options.archiveFile = std::move(raw.archive);
+    if (Given(app, "--mqtt"))
+        options.mqtt = std::move(raw.mqtt);
+    options.mqttTopic = std::move(raw.mqttTopic);
+    options.mqttUser = std::move(raw.mqttUser);
     return options;
 }
 
@@ -248,7 +279,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         err << UsageLine(*conflict);
         return {std::nullopt, kExitUsage};
     }
-    return {ToDecodeOptions(std::move(raw), app), kExitSuccess};
+    DecodeOptions options = ToDecodeOptions(std::move(raw), app);
+#ifdef VELKOR_DECODE_LISTEN
+    if (const auto problem = MqttOptionsProblem(options)) {
+        err << UsageLine(*problem);
+        return {std::nullopt, kExitUsage};
+    }
+#endif
+    return {std::move(options), kExitSuccess};
 }
 
 } // namespace velkor::cli

@@ -26,6 +26,9 @@ struct DecodeOptions {
     std::optional<std::string> listen;       // "HOST:PORT" of a KISS TCP server, checked; no recordings then
     std::optional<std::string> recordFolder; // --record DIR, with --listen only
     std::optional<std::string> archiveFile;  // --archive FILE, with --listen only
+    std::optional<std::string> mqtt;         // --mqtt HOST:PORT of a broker, with --listen only
+    std::string mqttTopic = "velkor24";      // --mqtt-topic PREFIX
+    std::string mqttUser;                    // --mqtt-user; the password comes from the environment
 
     // Without any output the run prints a summary instead (with --listen, JSON Lines always go
     // somewhere: standard output unless --json names a file).
