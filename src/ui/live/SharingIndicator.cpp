@@ -35,6 +35,7 @@ SharingIndicator::SharingIndicator(const SharingFeed& feed, QWidget* parent)
     setObjectName("SharingIndicator");
     setTextFormat(Qt::PlainText); // the servers' answers come back in the tool tip
     setContentsMargins(6, 0, 6, 0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred); // the counts are never cut
     connect(&feed, &SharingFeed::countsChanged, this, &SharingIndicator::Follow);
     connect(&feed, &SharingFeed::runningChanged, this, &SharingIndicator::Follow);
     Follow();

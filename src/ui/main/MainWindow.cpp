@@ -356,6 +356,18 @@ void MainWindow::BuildSharing() {
     QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
     sharingIndicator_ = new SharingIndicator(*sharing_, corner);
     static_cast<QHBoxLayout*>(corner->layout())->insertWidget(0, sharingIndicator_);
+    // The corner stays as wide as the alarms alone were: they give the counts their room.
+    // The menu bar lays its corner out again only when the corner is set, shown or hidden,
+    // not when what is inside it changes.
+    const auto fitCorner = [this, corner] {
+        const int counts = sharingIndicator_->isHidden() ? 0 : sharingIndicator_->sizeHint().width();
+        alarmIndicator_->SetMaxWidth(AlarmIndicator::kMaxWidth - counts);
+        corner->adjustSize();
+        menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    };
+    connect(sharing_.get(), &SharingFeed::countsChanged, this, fitCorner);
+    connect(sharing_.get(), &SharingFeed::runningChanged, this, fitCorner);
+    connect(alarmBoard_, &AlarmBoard::changed, this, fitCorner);
     // While live, the live command shows them as notes between its status lines.
     connect(sharing_.get(), &SharingFeed::message, this, [this](const QString& text) {
         if (!liveCommand_ || !liveCommand_->IsLive())
