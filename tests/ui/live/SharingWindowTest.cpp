@@ -18,6 +18,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace velkor;
 using namespace velkor::ui;
 using namespace velkor::ui::testing;
