@@ -31,7 +31,12 @@ SharingFeed::SharingFeed(std::function<std::string(std::string& error)> outboxPa
             [this](const QString& text) { emit message(QStringLiteral("sharing: ") + text); });
 }
 
-SharingFeed::~SharingFeed() = default;
+SharingFeed::~SharingFeed() {
+    // Stopping queues the live frames that wait for their turn, and counts them: nobody
+    // is left to tell.
+    service_->disconnect(this);
+    service_.reset();
+}
 
 std::vector<QString> SharingFeed::Apply(const SharingChoice& choice) {
     choice_ = choice;
