@@ -5,6 +5,7 @@
 #include "model/RecordTable.h"
 
 #ifdef VELKOR_DECODE_LISTEN
+#include "MqttOptions.h"
 #include "live/Endpoint.h"
 #include "share/ShareSettings.h"
 #endif
@@ -94,6 +95,7 @@ struct RawOptions {
     std::string station, location, norad, outbox;
     int shareWait = 60;
     bool shareStatus = false;
+    std::string mqtt, mqttTopic = "velkor24", mqttUser;
 };
 
 // True when the option exists in this build and was given.
@@ -101,6 +103,23 @@ bool Given(const CLI::App& app, const std::string& name) {
     const CLI::Option* option = app.get_option_no_throw(name);
     return option != nullptr && option->count() > 0;
 }
+
+#ifdef VELKOR_DECODE_LISTEN
+void DefineMqttOptions(CLI::App& app, RawOptions& raw) {
+    app.add_option("--mqtt", raw.mqtt,
+                   "With --listen: publish every record to this MQTT broker, as its JSON line to "
+                   "PREFIX/kind0 or PREFIX/kind1 and each channel's newest value to PREFIX/channel/N "
+                   "(retained)")
+        ->type_name("HOST:PORT")
+        ->check(EndpointValidator());
+    app.add_option("--mqtt-topic", raw.mqttTopic, "With --mqtt: the topics' prefix (default velkor24)")
+        ->type_name("PREFIX");
+    app.add_option("--mqtt-user", raw.mqttUser,
+                   "With --mqtt: the broker's user name; the password is taken from the environment "
+                   "variable VELKOR24_MQTT_PASSWORD, never from the command line")
+        ->type_name("USER");
+}
+#endif
 
 void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOptions& raw) {
 #ifdef VELKOR_DECODE_LISTEN
@@ -118,6 +137,7 @@ void DefineListenOptions([[maybe_unused]] CLI::App& app, [[maybe_unused]] RawOpt
                    "of the source \"live HOST:PORT from TIME\"")
         ->type_name("FILE")
         ->check(FileNameValidator());
+    DefineMqttOptions(app, raw);
 #endif
 }
 
@@ -187,6 +207,11 @@ std::optional<std::string> Conflict(const CLI::App& app, const RawOptions& raw) 
         return "--record needs --listen";
     if (!listen && Given(app, "--archive"))
         return "--archive needs --listen (velkor24-archive import stores recordings)";
+    if (!listen && Given(app, "--mqtt"))
+        return "--mqtt needs --listen: it publishes what is received live";
+    for (const char* option : {"--mqtt-topic", "--mqtt-user"})
+        if (!Given(app, "--mqtt") && Given(app, option))
+            return std::string(option) + " needs --mqtt";
     if (!listen)
         return std::nullopt;
     if (!raw.recordings.empty())
@@ -261,6 +286,9 @@ void DefineOptions(CLI::App& app, RawOptions& raw) {
               "the run waits up to --share-wait seconds for the outbox to drain and exits 0 when "
               "every beacon of the run was accepted, 1 when one was rejected or is still queued (it "
               "stays queued for the next run).";
+    footer += "\n--mqtt publishes with QoS 1; PREFIX/status is \"online\" (retained) while "
+              "connected, \"offline\" after the run or when it was lost. While the broker is away the "
+              "messages are dropped and counted in the summary; it is asked again as the modem is.";
 #endif
     app.footer(footer);
 }
@@ -330,6 +358,10 @@ DecodeOptions ToDecodeOptions(RawOptions raw, const CLI::App& app) {
     if (Given(app, "--outbox"))
         options.outboxFile = std::move(raw.outbox);
     options.shareStatus = raw.shareStatus;
+    if (Given(app, "--mqtt"))
+        options.mqtt = std::move(raw.mqtt);
+    options.mqttTopic = std::move(raw.mqttTopic);
+    options.mqttUser = std::move(raw.mqttUser);
     return options;
 }
 
@@ -374,6 +406,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
 #endif
     DecodeOptions options = ToDecodeOptions(std::move(raw), app);
     options.share = std::move(share);
+#ifdef VELKOR_DECODE_LISTEN
+    if (const auto problem = MqttOptionsProblem(options)) {
+        err << UsageLine(*problem);
+        return {std::nullopt, kExitUsage};
+    }
+#endif
     return {std::move(options), kExitSuccess};
 }
 

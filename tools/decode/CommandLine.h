@@ -39,6 +39,9 @@ struct DecodeOptions {
     std::optional<ShareOptions> share;       // --share URL ...
     std::optional<std::string> outboxFile;   // --outbox FILE, with --share or --share-status
     bool shareStatus = false;                // --share-status: print the outbox's state, nothing else
+    std::optional<std::string> mqtt;         // --mqtt HOST:PORT of a broker, with --listen only
+    std::string mqttTopic = "velkor24";      // --mqtt-topic PREFIX
+    std::string mqttUser;                    // --mqtt-user; the password comes from the environment
 
     // Without any output the run prints a summary instead (with --listen, JSON Lines always go
     // somewhere: standard output unless --json names a file).

@@ -4,6 +4,7 @@
 #include "JsonLines.h"
 #include "LimitCheck.h"
 #include "LoadMessages.h"
+#include "MqttOptions.h"
 #include "OutputSink.h"
 #include "ShareRun.h"
 #include "TerminalText.h"
@@ -11,6 +12,7 @@
 #include "intake/ListingWriter.h"
 #include "live/LiveSession.h"
 #include "live/SystemClock.h"
+#include "share/MqttPublisher.h"
 #include "share/ShareFrameFeeder.h"
 #include "share/ShareService.h"
 
@@ -174,7 +176,10 @@ private:
     void NoteRecordingFile();
     void StartArchive(const Endpoint& endpoint);
     void TapFrames();
+    void StartMqtt();
+    void OnMqttStatus(MqttState state, const QString& text);
     void PrintSummary() const;
+    void PrintMqttSummary() const;
 
     const DecodeOptions& options_;
     const LimitSet& limits_;
@@ -194,6 +199,8 @@ private:
     std::unique_ptr<LiveArchiveWriter> archive_; // with --archive
     std::unique_ptr<ShareService> share_;        // with --share
     ShareFrameFeeder shareFeeder_;
+    std::unique_ptr<MqttPublisher> mqtt_; // with --mqtt
+    std::string mqttToldReason_;          // of the last "waiting" line, to tell each reason once
 };
 
 LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
@@ -227,6 +234,7 @@ void LiveRun::Start(const Endpoint& endpoint) {
                      [](const QString& message) { std::cerr << MessageLine(message.toStdString()); });
     StartArchive(endpoint);
     TapFrames();
+    StartMqtt();
     session_.Start(endpoint);
 }
 
@@ -260,6 +268,31 @@ void LiveRun::TapFrames() {
     });
 }
 
+// The publisher connects on a thread of its own; reception never waits for it.
+void LiveRun::StartMqtt() {
+    if (!options_.mqtt)
+        return;
+    mqtt_ = std::make_unique<MqttPublisher>(MqttSettingsOf(options_));
+    QObject::connect(mqtt_.get(), &MqttPublisher::statusChanged,
+                     [this](MqttState state, const QString& text) { OnMqttStatus(state, text); });
+    if (auto problem = mqtt_->Start()) // checked with the command line; kept for the record
+        std::cerr << MessageLine(*problem);
+}
+
+// Connections are told; a broker that stays away is told once per reason, not per attempt.
+void LiveRun::OnMqttStatus(MqttState state, const QString& text) {
+    if (state == MqttState::Connected) {
+        mqttToldReason_.clear();
+        std::cerr << MessageLine(text.toStdString());
+        return;
+    }
+    if (state != MqttState::WaitingToReconnect || mqtt_->Status().reason == mqttToldReason_)
+        return;
+    mqttToldReason_ = mqtt_->Status().reason;
+    std::cerr << MessageLine(text.toStdString());
+}
+
+// Every frame goes to the archive's writer, which stores the beacons on a thread of its own.
 void LiveRun::StartArchive(const Endpoint& endpoint) {
     if (!options_.archiveFile)
         return;
@@ -300,8 +333,11 @@ void LiveRun::WriteNewRecords(RecordKind kind, std::uint64_t stored) {
 void LiveRun::WriteRecord(RecordKind kind, int number, int slot) {
     const RecordTable& table = store_.Table(kind);
     const TelemetryRecord& record = *table.Record(slot);
-    json_.Write(RecordRow(kind, number, record, table.Record(slot - 1), &limits_).dump() + "\n");
+    const nlohmann::ordered_json row = RecordRow(kind, number, record, table.Record(slot - 1), &limits_);
+    json_.Write(row.dump() + "\n");
     json_.Flush();
+    if (mqtt_)
+        mqtt_->PublishRecord(kind, row);
     if (!options_.check)
         return;
     for (const ChannelVerdict& found : CheckRecord(limits_, kind, record, table.Record(slot - 1)))
@@ -336,6 +372,8 @@ int LiveRun::Finish() {
         listing_.Close();
     }
     json_.Close();
+    if (mqtt_)
+        mqtt_->Stop(); // "offline", after the last records
     PrintSummary();
     return json_.Failed() || listing_.Failed() ? kExitFailure : kExitSuccess;
 }
@@ -376,6 +414,16 @@ void LiveRun::PrintSummary() const {
             std::cerr << MessageLine(CountOf(shareFeeder_.WithoutTime(), "beacon") +
                                      " without a reception time not shared");
     }
+    PrintMqttSummary();
+}
+
+void LiveRun::PrintMqttSummary() const {
+    if (!mqtt_)
+        return;
+    const MqttCounts counts = mqtt_->Counts();
+    std::cerr << MessageLine("MQTT: published " + CountOf(counts.published, "message") + " to " +
+                             mqtt_->Settings().Where() + ", " + std::to_string(counts.dropped) +
+                             " dropped, " + CountOf(counts.reconnections, "reconnection"));
 }
 
 } // namespace

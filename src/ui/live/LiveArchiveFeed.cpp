@@ -17,7 +17,7 @@ void LiveArchiveFeed::Fail(const std::string& message) {
     emit failed(QStringLiteral("archive: %1; live reception goes on").arg(PathText(message)));
 }
 
-void LiveArchiveFeed::Begin(LiveSession& session, const std::string& endpoint, std::int64_t startMs) {
+void LiveArchiveFeed::Begin(const std::string& endpoint, std::int64_t startMs) {
     End();
     std::string error;
     const std::string path = archivePath_(error);
@@ -33,15 +33,14 @@ void LiveArchiveFeed::Begin(LiveSession& session, const std::string& endpoint, s
                 this, [this, message] { Fail(message); }, Qt::QueuedConnection);
         },
         options_);
-    session_ = &session;
-    LiveArchiveWriter* writer = writer_.get();
-    session.SetFrameTap([writer](ByteView body) { writer->Add(body); });
+}
+
+void LiveArchiveFeed::Add(ByteView body) {
+    if (writer_)
+        writer_->Add(body);
 }
 
 void LiveArchiveFeed::End() {
-    if (session_)
-        session_->SetFrameTap({});
-    session_.clear();
     writer_.reset();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "archive/LiveArchiveWriter.h"
-#include "live/LiveSession.h"
+#include "model/Bytes.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -15,10 +14,10 @@
 namespace velkor::ui {
 
 // Live mode's beacons into the archive: while a session runs, each of its frames is handed
-// to a LiveArchiveWriter, which stores them on a thread of its own as the source
-// "live HOST:PORT from YYYY-MM-DD HH:MM:SS" (the connection's start, UTC). The window's
-// thread only copies each frame. A failing archive is told by failed(), on the window's
-// thread, once for each new reason; reception goes on.
+// (by the live command, which also hands them to sharing) to a LiveArchiveWriter, which stores them on a
+// thread of its own as the source "live HOST:PORT from YYYY-MM-DD HH:MM:SS" (the connection's start, UTC).
+// The window's thread only copies each frame. A failing archive is told by failed(), on the window's thread,
+// once for each new reason; reception goes on.
 class LiveArchiveFeed : public QObject {
     Q_OBJECT
 
@@ -28,9 +27,11 @@ public:
                              LiveArchiveOptions options = {});
     ~LiveArchiveFeed() override;
 
-    // From now on the session's frames go into the archive.
-    void Begin(LiveSession& session, const std::string& endpoint, std::int64_t startMs);
-    // Stores what waits and lets the session go; waits for the last transaction.
+    // From now on the frames handed to Add go into the archive as the session's.
+    void Begin(const std::string& endpoint, std::int64_t startMs);
+    // One frame of the session, in the order received; nothing before Begin or after End.
+    void Add(ByteView body);
+    // Stores what waits; waits for the last transaction.
     void End();
 
     // The writer while a session is fed; nullptr otherwise.
@@ -44,7 +45,6 @@ private:
 
     std::function<std::string(std::string&)> archivePath_;
     LiveArchiveOptions options_;
-    QPointer<LiveSession> session_;
     std::unique_ptr<LiveArchiveWriter> writer_;
 };
 

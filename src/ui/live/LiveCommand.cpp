@@ -2,6 +2,7 @@
 
 #include "ui/common/CoreText.h"
 #include "ui/live/LiveArchiveFeed.h"
+#include "ui/live/SharingFeed.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +38,15 @@ void LiveCommand::SetArchive(LiveArchiveFeed* feed) {
     connect(feed, &LiveArchiveFeed::failed, this, [this](const QString& note) { AddNote(note); });
 }
 
+void LiveCommand::SetSharing(SharingFeed* feed) {
+    sharing_ = feed;
+    // Between sessions the window shows them itself: no status to come back to.
+    connect(feed, &SharingFeed::message, this, [this](const QString& note) {
+        if (IsLive())
+            AddNote(note);
+    });
+}
+
 void LiveCommand::Connect() {
     if (const std::optional<LiveChoice> choice = picker_.PickConnection())
         ConnectTo(*choice);
@@ -53,7 +63,17 @@ void LiveCommand::ConnectTo(const LiveChoice& choice) {
     session_->SetRecordingFolder(PathBytes(choice.recordingFolder));
     Wire();
     if (archive_)
-        archive_->Begin(*session_, choice.endpoint.Text(), clock_.NowMs());
+        archive_->Begin(choice.endpoint.Text(), clock_.NowMs());
+    if (sharing_)
+        sharing_->BeginLive();
+    // The window's thread only copies each frame on: the archive stores on a thread of its
+    // own, sharing queues a turn of the event loop's beacons at once.
+    session_->SetFrameTap([this](ByteView body) {
+        if (archive_)
+            archive_->Add(body);
+        if (sharing_)
+            sharing_->AddLive(body);
+    });
     emit sessionStarted(*session_);
     Refresh(); // the emptied tables on view, the selected channel kept
     session_->Start(choice.endpoint);
@@ -75,8 +95,11 @@ void LiveCommand::Disconnect() {
     if (!session_)
         return;
     session_->Stop(); // tells "Disconnected"
+    session_->SetFrameTap({});
     if (archive_)
         archive_->End(); // what arrived is stored
+    if (sharing_)
+        sharing_->EndLive(); // what is queued still goes out
     session_->disconnect(this);
     emit sessionEnded();
     session_.reset();

@@ -18,6 +18,7 @@
 namespace velkor::ui {
 
 class LiveArchiveFeed;
+class SharingFeed;
 
 // The Live menu: "Connect to TNC..." resets the view as the open command does, then
 // receives beacons from a modem into the window's tables, recording them into the chosen
@@ -52,6 +53,8 @@ public:
 
     // Every session's frames go into the archive through feed, whose failures show as notes.
     void SetArchive(LiveArchiveFeed* feed);
+    // Every session's beacons are shared through feed, whose messages show as notes while live.
+    void SetSharing(SharingFeed* feed);
     // The menu command: the dialog, then ConnectTo.
     void Connect();
     void ConnectTo(const LiveChoice& choice);
@@ -91,6 +94,7 @@ private:
     Hooks hooks_;
     const Clock& clock_;
     LiveArchiveFeed* archive_ = nullptr;
+    SharingFeed* sharing_ = nullptr;
     std::unique_ptr<LiveSession> session_;
     QString endpointText_;
     QString status_;

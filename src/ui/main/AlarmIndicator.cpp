@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace velkor::ui {
 namespace {
 
@@ -64,10 +66,18 @@ void AlarmIndicator::Follow() {
     setStyleSheet(alarms ? kAlarmStyle : kProblemStyle);
     setToolTip(board_.Newest()->message + QStringLiteral("\nClick for the list."));
     // The padding and the frame take their share of the width.
-    const int room = kMaxWidth - 2 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const int room = maxWidth_ - 2 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
     setText(fontMetrics().elidedText(full, Qt::ElideRight, room));
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(maxWidth_);
     show();
+}
+
+void AlarmIndicator::SetMaxWidth(int width) {
+    const int narrowed = std::min(width, kMaxWidth);
+    if (narrowed == maxWidth_)
+        return;
+    maxWidth_ = narrowed;
+    Follow();
 }
 
 void AlarmIndicator::OpenList() {

@@ -32,6 +32,9 @@ public:
     // above 2000 mA (alarm)"; the message itself for the others); the button elides it.
     QString FullText() const;
     static QString ShortText(const AlarmEntry& entry);
+    // Narrows the indicator (at most kMaxWidth) when something else shares the menu bar's
+    // corner, so that the menus keep their room and the text is elided, never cut.
+    void SetMaxWidth(int width);
 
 private:
     void Follow();
@@ -39,6 +42,7 @@ private:
     AlarmBoard& board_;
     AlarmListDialog::GoTo goTo_;
     QPointer<AlarmListDialog> list_;
+    int maxWidth_ = kMaxWidth;
 };
 
 } // namespace velkor::ui

@@ -3,6 +3,7 @@
 #include "archive/ArchivePath.h"
 #include "limits/LimitsFile.h"
 #include "model/DateTimeText.h"
+#include "share/OutboxPlace.h"
 #include "ui/archive/ArchiveImportCommand.h"
 #include "ui/common/AlarmBoard.h"
 #include "ui/common/Configuration.h"
@@ -18,6 +19,11 @@
 #include "ui/live/LiveAlarms.h"
 #include "ui/live/LiveArchiveFeed.h"
 #include "ui/live/LiveCommand.h"
+#include "ui/live/LiveMqttFeed.h"
+#include "ui/live/SharingChoice.h"
+#include "ui/live/SharingDialog.h"
+#include "ui/live/SharingFeed.h"
+#include "ui/live/SharingIndicator.h"
 #include "ui/main/AlarmIndicator.h"
 #include "ui/main/BottomBar.h"
 #include "ui/main/ChannelChart.h"
@@ -38,6 +44,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -144,6 +151,11 @@ void MainWindow::BuildMenus() {
     liveConnect_->setObjectName("LiveConnect");
     liveDisconnect_ = live->addAction("Disconnect");
     liveDisconnect_->setObjectName("LiveDisconnect");
+    live->addSeparator();
+    liveSharing_ = live->addAction("Sharing...");
+    liveSharing_->setObjectName("LiveSharing");
+    liveShareOpened_ = live->addAction("Share Opened Recordings");
+    liveShareOpened_->setObjectName("LiveShareOpened");
 
     BuildArchiveMenu();
 }
@@ -242,6 +254,7 @@ void MainWindow::BuildCommands() {
     messagesWindow_ = new MessagesWindow(this, menuBar(), bottomBar_->StatusLine());
     BuildAlarmPanel();
     BuildArchive();
+    BuildSharing();
     BuildLive();
 }
 
@@ -296,6 +309,11 @@ void MainWindow::BuildLive() {
     liveCommand_ = std::make_unique<LiveCommand>(dispatcher_, *services_.connectionPicker, std::move(hooks),
                                                  *services_.clock);
     liveCommand_->SetArchive(liveArchive_.get());
+    liveCommand_->SetSharing(sharing_.get());
+    connect(liveCommand_.get(), &LiveCommand::sessionStarted, mqtt_.get(), &LiveMqttFeed::Watch);
+    connect(liveCommand_.get(), &LiveCommand::sessionEnded, mqtt_.get(), &LiveMqttFeed::Stop);
+    connect(mqtt_.get(), &LiveMqttFeed::statusChanged, liveCommand_.get(),
+            [this](const QString& note) { liveCommand_->AddNote(note); });
     liveAlarms_ = std::make_unique<LiveAlarms>(store_, limits_.limits, *services_.notifier, *services_.clock,
                                                *alarmBoard_);
     connect(liveCommand_.get(), &LiveCommand::sessionStarted, liveAlarms_.get(), &LiveAlarms::Watch);
@@ -313,9 +331,88 @@ void MainWindow::BuildLive() {
 void MainWindow::BuildAlarmPanel() {
     alarmBoard_ = new AlarmBoard;
     alarmBoard_->setParent(this);
+    auto* corner = new QWidget(menuBar());
+    corner->setObjectName("MenuBarCorner");
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     alarmIndicator_ = new AlarmIndicator(
-        *alarmBoard_, [this](const AlarmEntry& entry) { GoToAlarm(entry); }, menuBar());
-    menuBar()->setCornerWidget(alarmIndicator_, Qt::TopRightCorner);
+        *alarmBoard_, [this](const AlarmEntry& entry) { GoToAlarm(entry); }, corner);
+    row->addWidget(alarmIndicator_);
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+// Sharing starts at once when it was on at the last run: what the outbox kept then goes out
+// now. Its indicator sits in the menu bar's corner beside the alarms, left of them.
+void MainWindow::BuildSharing() {
+    sharing_ = std::make_unique<SharingFeed>([](std::string& error) {
+        const std::optional<std::string> path = DefaultOutboxPath();
+        if (!path)
+            error = "no place for the outbox: neither XDG_DATA_HOME nor HOME is set";
+        return path.value_or(std::string());
+    });
+    sharing_->SetTiming(services_.shareTiming);
+    mqtt_ = std::make_unique<LiveMqttFeed>(store_, limits_.limits);
+    QWidget* corner = menuBar()->cornerWidget(Qt::TopRightCorner);
+    sharingIndicator_ = new SharingIndicator(*sharing_, corner);
+    static_cast<QHBoxLayout*>(corner->layout())->insertWidget(0, sharingIndicator_);
+    // The corner stays as wide as the alarms alone were: they give the counts their room.
+    // The menu bar lays its corner out again only when the corner is set, shown or hidden,
+    // not when what is inside it changes.
+    const auto fitCorner = [this, corner] {
+        const int counts = sharingIndicator_->isHidden() ? 0 : sharingIndicator_->sizeHint().width();
+        alarmIndicator_->SetMaxWidth(AlarmIndicator::kMaxWidth - counts);
+        corner->adjustSize();
+        menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    };
+    connect(sharing_.get(), &SharingFeed::countsChanged, this, fitCorner);
+    connect(sharing_.get(), &SharingFeed::runningChanged, this, fitCorner);
+    connect(alarmBoard_, &AlarmBoard::changed, this, fitCorner);
+    // While live, the live command shows them as notes between its status lines.
+    connect(sharing_.get(), &SharingFeed::message, this, [this](const QString& text) {
+        if (!liveCommand_ || !liveCommand_->IsLive())
+            StatusLine()->setText(text);
+    });
+    const SharingChoice choice = SharingChoice::Recall();
+    mqtt_->Apply(choice);
+    for (const QString& problem : sharing_->Apply(choice))
+        AddStartUpProblem(QStringLiteral("sharing: ") + problem);
+}
+
+void MainWindow::EditSharing() {
+    SharingDialog dialog(sharing_->Choice(), mqtt_->Password(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::optional<SharingChoice> choice = dialog.Choice();
+    if (!choice)
+        return;
+    choice->Remember();
+    mqtt_->SetPassword(dialog.Password());
+    ApplySharing(*choice);
+}
+
+void MainWindow::ApplySharing(const SharingChoice& choice) {
+    QStringList said;
+    for (const QString& problem : sharing_->Apply(choice))
+        said << QStringLiteral("sharing: ") + problem;
+    if (const QString problem = mqtt_->Apply(choice); !problem.isEmpty())
+        said << problem;
+    if (said.isEmpty()) {
+        const int servers = static_cast<int>(sharing_->Counts().size());
+        said << (choice.share ? QStringLiteral("Sharing as %1 with %2 server%3")
+                                    .arg(choice.callsign)
+                                    .arg(servers)
+                                    .arg(servers == 1 ? "" : "s")
+                              : QStringLiteral("Sharing off"));
+        if (choice.mqtt)
+            said << QStringLiteral("MQTT to %1 while live").arg(choice.mqttBroker);
+    }
+    StatusLine()->setText(said.join("; "));
+}
+
+void MainWindow::ShareOpenedRecordings() {
+    if (!openCommand_->IsRunning())
+        StatusLine()->setText(sharing_->ShareRecordings(openCommand_->ChosenPaths()));
 }
 
 // The alarm's channel, then its record: by number while the table still holds that beacon
@@ -352,6 +449,8 @@ void MainWindow::WireEvents() {
     connect(mnuInfo_, &QAction::triggered, this, &MainWindow::ShowInfo);
     connect(liveConnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Connect);
     connect(liveDisconnect_, &QAction::triggered, liveCommand_.get(), &LiveCommand::Disconnect);
+    connect(liveSharing_, &QAction::triggered, this, &MainWindow::EditSharing);
+    connect(liveShareOpened_, &QAction::triggered, this, &MainWindow::ShareOpenedRecordings);
     connect(archiveHistory_, &QAction::triggered, this, &MainWindow::ShowHistory);
     connect(bottomBar_->SnapshotButton(), &QPushButton::clicked, this, &MainWindow::TakeSnapshot);
     connect(menuArchiveAdd_, &QAction::triggered, this, &MainWindow::AddOpenedRecordings);
@@ -496,6 +595,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // still running ends at its next block.
     openCommand_->Cancel();
     archiveImport_->Cancel();
+    liveCommand_->Disconnect();
+    // Deliveries end with the window; what waits is told, and goes out at the next start.
+    if (const QString waiting = sharing_->Close(); !waiting.isEmpty())
+        services_.messages->ShowMessage(kCaption, waiting, QMessageBox::Information);
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();

@@ -4,6 +4,7 @@
 #include "limits/LimitsFile.h"
 #include "live/Clock.h"
 #include "model/TelemetryStore.h"
+#include "share/ShareSettings.h"
 #include "ui/common/ConnectionPicker.h"
 #include "ui/common/DesktopNotifier.h"
 #include "ui/common/MessagePresenter.h"
@@ -42,6 +43,10 @@ class MessagesWindow;
 class LiveAlarms;
 class LiveArchiveFeed;
 class LiveCommand;
+class LiveMqttFeed;
+struct SharingChoice;
+class SharingFeed;
+class SharingIndicator;
 class OpenCommand;
 class RecordNavigation;
 class RecordView;
@@ -68,6 +73,7 @@ public:
         std::unique_ptr<ConnectionPicker> connectionPicker; // the Live menu's connect dialog
         std::unique_ptr<DesktopNotifier> notifier;          // live alarms outside the window
         const Clock* clock = nullptr;                       // live mode's time; must outlive the window
+        ShareTiming shareTiming;                            // the pace of sharing's deliveries
     };
 
     MainWindow();
@@ -87,6 +93,12 @@ public:
     void AddOpenedRecordings();
     // Archive > History...: opens the History window on the archive, or raises it.
     void ShowHistory();
+    // Live > Sharing...: the dialog, then ApplySharing with what it chose.
+    void EditSharing();
+    // Takes the sharing and MQTT choice at once; the status line says what runs or why not.
+    void ApplySharing(const SharingChoice& choice);
+    // Live > Share Opened Recordings: the beacons of what the last open command loaded.
+    void ShareOpenedRecordings();
     // Goes to the record of channel's table received at that UTC second, when the loaded file
     // holds one; else says so on the status line. What an alarm chosen in History asks.
     void GoToReceptionTime(int channel, qint64 utcSeconds);
@@ -107,6 +119,8 @@ public:
     QAction* MnuInfo() const { return mnuInfo_; }
     QAction* LiveConnect() const { return liveConnect_; }
     QAction* LiveDisconnect() const { return liveDisconnect_; }
+    QAction* LiveSharing() const { return liveSharing_; }
+    QAction* LiveShareOpened() const { return liveShareOpened_; }
     QAction* MenuArchiveAdd() const { return menuArchiveAdd_; }
     QAction* ArchiveHistory() const { return archiveHistory_; }
     // The archive's file (conf.ini's ARCHIVE, else the user's data folder), or the empty
@@ -120,6 +134,9 @@ public:
     ArchiveImportCommand& ArchiveImport() const { return *archiveImport_; }
     LiveArchiveFeed& LiveArchive() const { return *liveArchive_; }
     LiveAlarms& Alarms() const { return *liveAlarms_; }
+    SharingFeed& Sharing() const { return *sharing_; }
+    LiveMqttFeed& Mqtt() const { return *mqtt_; }
+    SharingIndicator* ShareIndicator() const { return sharingIndicator_; }
     // What waits to be acknowledged, and the menu bar's indicator of it.
     AlarmBoard& Board() const { return *alarmBoard_; }
     AlarmIndicator* Indicator() const { return alarmIndicator_; }
@@ -153,6 +170,7 @@ private:
     void AddStartUpProblem(const QString& problem);
     void BuildArchiveMenu();
     void BuildArchive();
+    void BuildSharing();
 
     TelemetryStore store_;
     FrameDispatcher dispatcher_{store_};
@@ -185,6 +203,8 @@ private:
     QAction* mnuInfo_ = nullptr;
     QAction* liveConnect_ = nullptr;
     QAction* liveDisconnect_ = nullptr;
+    QAction* liveSharing_ = nullptr;
+    QAction* liveShareOpened_ = nullptr;
     QAction* menuArchiveAdd_ = nullptr;
     QAction* archiveHistory_ = nullptr;
 
@@ -199,6 +219,9 @@ private:
     AlarmBoard* alarmBoard_ = nullptr;
     AlarmIndicator* alarmIndicator_ = nullptr;
     std::unique_ptr<LiveAlarms> liveAlarms_;
+    std::unique_ptr<SharingFeed> sharing_; // outlives the live session it shares
+    std::unique_ptr<LiveMqttFeed> mqtt_;
+    SharingIndicator* sharingIndicator_ = nullptr;
     std::unique_ptr<LiveCommand> liveCommand_; // last: goes first, while the view is still there
     bool centred_ = false;
 };

@@ -190,7 +190,13 @@ private slots:
         QVERIFY(!bar[2]->menu());
         QCOMPARE(bar[3]->text(), QString("Live"));
         QCOMPARE(bar[3]->menu()->objectName(), QString("MnuLive"));
-        QCOMPARE(bar[3]->menu()->actions(), (QList<QAction*>{window.LiveConnect(), window.LiveDisconnect()}));
+        const QList<QAction*> live = bar[3]->menu()->actions();
+        QCOMPARE(live.size(), 5);
+        QCOMPARE(live.mid(0, 2), (QList<QAction*>{window.LiveConnect(), window.LiveDisconnect()}));
+        QVERIFY(live[2]->isSeparator());
+        QCOMPARE(live.mid(3), (QList<QAction*>{window.LiveSharing(), window.LiveShareOpened()}));
+        QCOMPARE(window.LiveSharing()->text(), QString("Sharing..."));
+        QCOMPARE(window.LiveShareOpened()->text(), QString("Share Opened Recordings"));
         QCOMPARE(window.LiveConnect()->text(), QString("Connect to TNC..."));
         QCOMPARE(window.LiveDisconnect()->text(), QString("Disconnect"));
 

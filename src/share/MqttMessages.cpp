@@ -1,0 +1,24 @@
+#include "share/MqttMessages.h"
+
+namespace velkor {
+
+std::string MqttStatusTopic(const std::string& prefix) {
+    return prefix + "/status";
+}
+
+std::vector<MqttMessage> MqttRecordMessages(const std::string& prefix, RecordKind kind,
+                                            const nlohmann::ordered_json& row) {
+    std::vector<MqttMessage> messages;
+    const char* kindTopic = kind == RecordKind::Kind0 ? "/kind0" : "/kind1";
+    messages.push_back({prefix + kindTopic, row.dump(), false});
+    const auto values = row.find("values");
+    if (values == row.end() || !values->is_array())
+        return messages;
+    for (int channel = 0; channel < kChannelCount && channel < static_cast<int>(values->size()); ++channel)
+        if (ChannelCatalogue::TableOf(channel) == kind)
+            messages.push_back({prefix + "/channel/" + std::to_string(channel),
+                                (*values)[static_cast<std::size_t>(channel)].dump(), true});
+    return messages;
+}
+
+} // namespace velkor

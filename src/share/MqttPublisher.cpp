@@ -1,0 +1,88 @@
+#include "share/MqttPublisher.h"
+
+#include "share/MqttLink.h"
+#include "share/MqttMessages.h"
+
+namespace velkor {
+
+MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
+    : QObject(parent)
+    , settings_(std::move(settings)) {
+    status_.where = settings_.Where();
+}
+
+MqttPublisher::~MqttPublisher() {
+    Stop();
+}
+
+std::optional<std::string> MqttPublisher::Start() {
+    if (auto problem = MqttSettingsProblem(settings_))
+        return problem;
+    if (link_)
+        return std::nullopt;
+    // The link tells its changes on its own thread; they reach the signal through the event
+    // loop, and none reaches a publisher that is gone (Qt drops calls to a deleted context).
+    // A change told by a link that has been stopped since is stale: the generation tells.
+    const int generation = ++generation_;
+    link_ = std::make_unique<MqttLink>(settings_, [this, generation](const MqttStatus& status) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, status] {
+                if (generation == generation_)
+                    OnStatus(status);
+            },
+            Qt::QueuedConnection);
+    });
+    link_->Start();
+    return std::nullopt;
+}
+
+void MqttPublisher::Stop() {
+    if (!link_)
+        return;
+    link_->Stop();
+    stoppedCounts_ = Counts();
+    link_.reset();
+    ++generation_;
+    OnStatus({MqttState::Off, settings_.Where(), 0, {}});
+}
+
+void MqttPublisher::PublishRecord(RecordKind kind, const nlohmann::ordered_json& row) {
+    const std::vector<MqttMessage> messages = MqttRecordMessages(settings_.topicPrefix, kind, row);
+    if (link_)
+        link_->Publish(messages);
+    else
+        stoppedCounts_.dropped += messages.size();
+}
+
+MqttState MqttPublisher::State() const {
+    return link_ ? link_->State() : MqttState::Off;
+}
+
+MqttStatus MqttPublisher::Status() const {
+    const std::lock_guard lock(statusMutex_);
+    return status_;
+}
+
+MqttCounts MqttPublisher::Counts() const {
+    if (!link_)
+        return stoppedCounts_;
+    MqttCounts counts = link_->Counts();
+    counts.published += stoppedCounts_.published;
+    counts.dropped += stoppedCounts_.dropped;
+    counts.reconnections += stoppedCounts_.reconnections;
+    return counts;
+}
+
+void MqttPublisher::OnStatus(const MqttStatus& status) {
+    {
+        const std::lock_guard lock(statusMutex_);
+        if (status.state == status_.state && status.reason == status_.reason &&
+            status.secondsToReconnect == status_.secondsToReconnect)
+            return;
+        status_ = status;
+    }
+    emit statusChanged(status.state, QString::fromStdString(MqttStatusText(status)));
+}
+
+} // namespace velkor
