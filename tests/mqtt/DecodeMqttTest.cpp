@@ -273,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, DecodeMqttAccount,
 
 // Usage errors are told before anything runs, in one line, and never quote the password.
 struct UsageCase {
+    std::string name;
     std::vector<std::string> arguments;
     std::string password; // in VELKOR24_MQTT_PASSWORD
     std::string message;
@@ -290,21 +291,32 @@ TEST_P(DecodeMqttUsage, RefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Options, DecodeMqttUsage,
     ::testing::Values(
-        UsageCase{{"--mqtt", "localhost:1883", "day.kss"},
+        UsageCase{"WithoutListen",
+                  {"--mqtt", "localhost:1883", "day.kss"},
                   "",
                   "--mqtt needs --listen: it publishes what is received live"},
-        UsageCase{{"--listen", "localhost:8001", "--mqtt-topic", "lab"}, "", "--mqtt-topic needs --mqtt"},
-        UsageCase{{"--listen", "localhost:8001", "--mqtt-user", "me"}, "", "--mqtt-user needs --mqtt"},
-        UsageCase{{"--listen", "localhost:8001", "--mqtt", "localhost:1883", "--mqtt-topic", "lab/#"},
+        UsageCase{"TopicWithoutMqtt",
+                  {"--listen", "localhost:8001", "--mqtt-topic", "lab"},
+                  "",
+                  "--mqtt-topic needs --mqtt"},
+        UsageCase{"UserWithoutMqtt",
+                  {"--listen", "localhost:8001", "--mqtt-user", "me"},
+                  "",
+                  "--mqtt-user needs --mqtt"},
+        UsageCase{"WildcardTopic",
+                  {"--listen", "localhost:8001", "--mqtt", "localhost:1883", "--mqtt-topic", "lab/#"},
                   "",
                   "--mqtt: MQTT topic prefix \"lab/#\" must not hold \"+\" or \"#\" (they are wildcards)"},
-        UsageCase{{"--listen", "localhost:8001", "--mqtt", "localhost:1883", "--mqtt-topic", "lab/"},
+        UsageCase{"TopicEndingInSlash",
+                  {"--listen", "localhost:8001", "--mqtt", "localhost:1883", "--mqtt-topic", "lab/"},
                   "",
                   "--mqtt: MQTT topic prefix \"lab/\" must not end with \"/\""},
-        UsageCase{{"--listen", "localhost:8001", "--mqtt", "localhost:1883"},
+        UsageCase{"PasswordWithoutUser",
+                  {"--listen", "localhost:8001", "--mqtt", "localhost:1883"},
                   "hunter2-secret",
                   "VELKOR24_MQTT_PASSWORD is set, so --mqtt-user must name the broker's user"},
         UsageCase{
+            "NoPasswordOption",
             {"--listen", "localhost:8001", "--mqtt", "localhost:1883", "--mqtt-password", "hunter2-secret"},
             "",
             "unknown option --mqtt-password"}));
