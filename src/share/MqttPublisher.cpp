@@ -47,12 +47,15 @@ void MqttPublisher::Stop() {
     OnStatus({MqttState::Off, settings_.Where(), 0, {}});
 }
 
+// While the broker is away the messages are not even made: that costs reception nothing.
 void MqttPublisher::PublishRecord(RecordKind kind, const nlohmann::ordered_json& row) {
-    const std::vector<MqttMessage> messages = MqttRecordMessages(settings_.topicPrefix, kind, row);
-    if (link_)
-        link_->Publish(messages);
+    const std::size_t count = MqttRecordMessageCount(kind);
+    if (!link_)
+        stoppedCounts_.dropped += count;
+    else if (!link_->Accepts(count))
+        link_->Drop(count);
     else
-        stoppedCounts_.dropped += messages.size();
+        link_->Publish(MqttRecordMessages(settings_.topicPrefix, kind, row));
 }
 
 MqttState MqttPublisher::State() const {

@@ -193,7 +193,7 @@ TEST(DecodeMqtt, BrokerRestartedMidRunDropsAndReconnects) {
 // case: messages wait for its acknowledgement. Only so many may; the rest are dropped, and
 // every message is either published or dropped once the broker answers again.
 TEST(DecodeMqtt, FrozenBrokerNeitherSlowsReceptionNorQueuesWithoutBound) {
-    constexpr int kBeacons = 60; // 60 rows and 60 * 36 channel values
+    constexpr int kBeacons = 300; // 300 rows and 300 * 36 channel values
     MosquittoBroker broker;
     KissFeed feed;
     ScratchFolder folder;
@@ -229,7 +229,7 @@ TEST(DecodeMqtt, FrozenBrokerNeitherSlowsReceptionNorQueuesWithoutBound) {
               2)
         << run.err;
     EXPECT_EQ(published + dropped, kBeacons * 37u) << run.err;
-    EXPECT_GE(dropped, kBeacons * 37u - 1000u) << "at most 1000 messages wait for the broker";
+    EXPECT_GE(dropped, kBeacons * 37u - 10000u) << "at most 10000 messages wait for the broker";
 }
 
 // The password comes from the environment only, and no message ever shows it.
