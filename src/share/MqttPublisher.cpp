@@ -9,6 +9,8 @@ MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     : QObject(parent)
     , settings_(std::move(settings)) {
     status_.where = settings_.Where();
+    countsTimer_.setInterval(1000);
+    connect(&countsTimer_, &QTimer::timeout, this, [this] { TellCounts(); });
 }
 
 MqttPublisher::~MqttPublisher() {
@@ -34,6 +36,7 @@ std::optional<std::string> MqttPublisher::Start() {
             Qt::QueuedConnection);
     });
     link_->Start();
+    countsTimer_.start();
     return std::nullopt;
 }
 
@@ -44,6 +47,8 @@ void MqttPublisher::Stop() {
     stoppedCounts_ = Counts();
     link_.reset();
     ++generation_;
+    countsTimer_.stop();
+    TellCounts();
     OnStatus({MqttState::Off, settings_.Where(), 0, {}});
 }
 
@@ -75,6 +80,15 @@ MqttCounts MqttPublisher::Counts() const {
     counts.dropped += stoppedCounts_.dropped;
     counts.reconnections += stoppedCounts_.reconnections;
     return counts;
+}
+
+void MqttPublisher::TellCounts() {
+    const MqttCounts counts = Counts();
+    if (counts.published == toldCounts_.published && counts.dropped == toldCounts_.dropped &&
+        counts.reconnections == toldCounts_.reconnections)
+        return;
+    toldCounts_ = counts;
+    emit countsChanged(counts);
 }
 
 void MqttPublisher::OnStatus(const MqttStatus& status) {
