@@ -20,10 +20,11 @@ constexpr int kLoopMs = 100;
 constexpr std::chrono::seconds kAnswerTimeout{10};
 constexpr std::chrono::milliseconds kFarewellTime{2000};
 // Messages sent but not yet acknowledged that the broker may have at once (libmosquitto keeps
-// the rest until it acknowledges some), and the most that may wait for it in all: about 20
-// beacons with their channels. Beyond that the broker is behind and messages are dropped.
+// the rest until it acknowledges some), and the most that may wait for it in all: about 200
+// beacons with their channels, a few megabytes at most. A burst of beacons (a modem handing
+// over what it kept) fits; beyond that the broker is behind and messages are dropped.
 constexpr unsigned kInflight = 100;
-constexpr std::int64_t kMaxUnacknowledged = 1000;
+constexpr std::int64_t kMaxUnacknowledged = 10000;
 
 void InitialiseLibrary() {
     static std::once_flag once;
@@ -79,6 +80,11 @@ void MqttLink::Stop() {
 
 MqttCounts MqttLink::Counts() const {
     return {published_.load(), dropped_.load(), reconnections_.load()};
+}
+
+bool MqttLink::Accepts(std::size_t count) {
+    const std::lock_guard lock(handleMutex_);
+    return connected_ && unacknowledged_.load() + static_cast<std::int64_t>(count) <= kMaxUnacknowledged;
 }
 
 bool MqttLink::Publish(const std::vector<MqttMessage>& messages) {

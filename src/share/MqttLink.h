@@ -36,6 +36,10 @@ public:
     // Hands all the messages to the broker (QoS 1), or, when the link is not connected or
     // the broker is behind, none of them: they count as dropped. True when handed over.
     bool Publish(const std::vector<MqttMessage>& messages);
+    // Whether count messages would be handed over now: a caller can spare itself making
+    // messages that would only be dropped. Those it then does not publish it counts with Drop.
+    bool Accepts(std::size_t count);
+    void Drop(std::size_t count) { dropped_ += count; }
     // Publishes "offline" and disconnects when connected, waiting at most about 2 s for the
     // broker to acknowledge what it was handed, and ends the thread.
     void Stop();

@@ -21,4 +21,9 @@ std::vector<MqttMessage> MqttRecordMessages(const std::string& prefix, RecordKin
     return messages;
 }
 
+std::size_t MqttRecordMessageCount(RecordKind kind) {
+    const int channels = kind == RecordKind::Kind0 ? kFirstKind1Channel : kChannelCount - kFirstKind1Channel;
+    return 1 + static_cast<std::size_t>(channels);
+}
+
 } // namespace velkor

@@ -31,4 +31,7 @@ inline constexpr const char* kMqttOffline = "offline";
 std::vector<MqttMessage> MqttRecordMessages(const std::string& prefix, RecordKind kind,
                                             const nlohmann::ordered_json& row);
 
+// How many messages MqttRecordMessages makes of a record of the kind: the row and the channels.
+std::size_t MqttRecordMessageCount(RecordKind kind);
+
 } // namespace velkor

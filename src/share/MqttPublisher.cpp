@@ -9,6 +9,8 @@ MqttPublisher::MqttPublisher(MqttSettings settings, QObject* parent)
     : QObject(parent)
     , settings_(std::move(settings)) {
     status_.where = settings_.Where();
+    countsTimer_.setInterval(1000);
+    connect(&countsTimer_, &QTimer::timeout, this, [this] { TellCounts(); });
 }
 
 MqttPublisher::~MqttPublisher() {
@@ -34,6 +36,7 @@ std::optional<std::string> MqttPublisher::Start() {
             Qt::QueuedConnection);
     });
     link_->Start();
+    countsTimer_.start();
     return std::nullopt;
 }
 
@@ -44,15 +47,20 @@ void MqttPublisher::Stop() {
     stoppedCounts_ = Counts();
     link_.reset();
     ++generation_;
+    countsTimer_.stop();
+    TellCounts();
     OnStatus({MqttState::Off, settings_.Where(), 0, {}});
 }
 
+// While the broker is away the messages are not even made: that costs reception nothing.
 void MqttPublisher::PublishRecord(RecordKind kind, const nlohmann::ordered_json& row) {
-    const std::vector<MqttMessage> messages = MqttRecordMessages(settings_.topicPrefix, kind, row);
-    if (link_)
-        link_->Publish(messages);
+    const std::size_t count = MqttRecordMessageCount(kind);
+    if (!link_)
+        stoppedCounts_.dropped += count;
+    else if (!link_->Accepts(count))
+        link_->Drop(count);
     else
-        stoppedCounts_.dropped += messages.size();
+        link_->Publish(MqttRecordMessages(settings_.topicPrefix, kind, row));
 }
 
 MqttState MqttPublisher::State() const {
@@ -72,6 +80,15 @@ MqttCounts MqttPublisher::Counts() const {
     counts.dropped += stoppedCounts_.dropped;
     counts.reconnections += stoppedCounts_.reconnections;
     return counts;
+}
+
+void MqttPublisher::TellCounts() {
+    const MqttCounts counts = Counts();
+    if (counts.published == toldCounts_.published && counts.dropped == toldCounts_.dropped &&
+        counts.reconnections == toldCounts_.reconnections)
+        return;
+    toldCounts_ = counts;
+    emit countsChanged(counts);
 }
 
 void MqttPublisher::OnStatus(const MqttStatus& status) {

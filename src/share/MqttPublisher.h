@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -50,9 +51,12 @@ public:
 signals:
     // The state changed: connecting, connected, waiting to reconnect (with the reason), off.
     void statusChanged(velkor::MqttState state, const QString& text);
+    // The counts changed; told at most once a second while it runs, and once when it stops.
+    void countsChanged(const velkor::MqttCounts& counts);
 
 private:
     void OnStatus(const MqttStatus& status);
+    void TellCounts();
 
     const MqttSettings settings_;
     mutable std::mutex statusMutex_;
@@ -60,6 +64,8 @@ private:
     std::unique_ptr<MqttLink> link_;
     MqttCounts stoppedCounts_; // kept from the links Stop ended
     int generation_ = 0;       // of the link; on the publisher's thread only
+    QTimer countsTimer_;
+    MqttCounts toldCounts_;
 };
 
 } // namespace velkor

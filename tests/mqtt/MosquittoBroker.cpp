@@ -65,6 +65,10 @@ int FreePort() {
 
 MosquittoBroker::MosquittoBroker(const std::string& user, const std::string& password)
     : port_(FreePort()) {
+    for (const char* program : {VELKOR_MOSQUITTO, VELKOR_MOSQUITTO_PASSWD})
+        if (::access(program, X_OK) != 0)
+            throw std::runtime_error(std::string("no ") + program +
+                                     ": scripts/install-deps installs mosquitto");
     std::string config =
         "listener " + std::to_string(port_) + " 127.0.0.1\n" +
         "persistence false\nlog_dest stderr\nlog_type all\n"

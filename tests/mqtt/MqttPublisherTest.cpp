@@ -86,6 +86,9 @@ TEST(MqttPublisher, ReconnectsWithLiveDelaysAndDropsWhileAway) {
         if (state == MqttState::Connecting)
             log.connectingMs.push_back(clock.elapsed());
     });
+    std::vector<MqttCounts> toldCounts;
+    QObject::connect(&publisher, &MqttPublisher::countsChanged,
+                     [&](const MqttCounts& counts) { toldCounts.push_back(counts); });
     ASSERT_EQ(publisher.Start(), std::nullopt);
     const std::string waiting =
         "MQTT: waiting 2 s to reconnect to " + broker.Where() + " (Connection refused)";
@@ -116,6 +119,11 @@ TEST(MqttPublisher, ReconnectsWithLiveDelaysAndDropsWhileAway) {
     EXPECT_EQ(counts.dropped, 37u);
     EXPECT_EQ(counts.reconnections, 0u) << "the first connection is no reconnection";
     EXPECT_EQ(publisher.State(), MqttState::Off);
+    ASSERT_GE(toldCounts.size(), 2u) << "the drops while away, then the end";
+    EXPECT_EQ(toldCounts.front().dropped, 37u);
+    EXPECT_EQ(toldCounts.front().published, 0u);
+    EXPECT_EQ(toldCounts.back().published, 37u);
+    EXPECT_EQ(toldCounts.back().dropped, 37u);
 }
 
 } // namespace
