@@ -41,20 +41,34 @@ ChartSeries BucketChartQuery::Run() {
 }
 
 std::int64_t BucketChartQuery::Decimate(const std::vector<Bucket>& buckets, ColumnDecimator& decimator) {
+    std::vector<bool> whole(buckets.size());
+    std::vector<TimeRange> cut;
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        const Bucket& bucket = buckets[i];
+        whole[i] = bucket.first.time >= request_.from && bucket.last.time < request_.to &&
+                   decimator.Column(bucket.first.time) == decimator.Column(bucket.last.time);
+        if (!whole[i])
+            cut.push_back(CutRange(bucket));
+    }
+    Prefetch(cut);
     std::int64_t inRange = 0;
-    for (const Bucket& bucket : buckets) {
-        const bool whole = bucket.first.time >= request_.from && bucket.last.time < request_.to &&
-                           decimator.Column(bucket.first.time) == decimator.Column(bucket.last.time);
-        if (whole) {
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        const Bucket& bucket = buckets[i];
+        if (whole[i]) {
             decimator.AddRun(Unread(bucket.first, 0), Unread({bucket.low.id, 0}, bucket.low.value),
                              Unread({bucket.high.id, 0}, bucket.high.value), Unread(bucket.last, 0));
             inRange += bucket.beacons;
         } else {
-            inRange += ReadBeacons(std::max(request_.from, ChartBucket::Start(bucket.number)),
-                                   std::min(request_.to, ChartBucket::Start(bucket.number + 1)), decimator);
+            const TimeRange range = CutRange(bucket);
+            inRange += ReadBeacons(range.from, range.to, decimator);
         }
     }
     return inRange;
+}
+
+BucketChartQuery::TimeRange BucketChartQuery::CutRange(const Bucket& bucket) const {
+    return {std::max(request_.from, ChartBucket::Start(bucket.number)),
+            std::min(request_.to, ChartBucket::Start(bucket.number + 1))};
 }
 
 ChartSeries BucketChartQuery::Answer(std::vector<ChartPoint> kept, std::int64_t inRange) {

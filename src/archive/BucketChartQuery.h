@@ -44,7 +44,16 @@ protected:
         ChartExtreme high;
     };
 
+    struct TimeRange {
+        std::int64_t from;
+        std::int64_t to;
+    };
+
     explicit BucketChartQuery(const ChartRequest& request);
+
+    // The ranges that ReadBeacons is asked for next, in order, for a store that reads them
+    // better at once.
+    virtual void Prefetch(const std::vector<TimeRange>& ranges) { (void)ranges; }
 
     // The buckets of the request's kind numbered first..last, in order, with the request's
     // channel's extremes.
@@ -62,6 +71,8 @@ protected:
     }
 
 private:
+    // The part of a bucket inside the request's range.
+    TimeRange CutRange(const Bucket& bucket) const;
     // Lets each bucket inside one column stand in for its beacons, reads the others' beacons;
     // gives the beacons in range.
     std::int64_t Decimate(const std::vector<Bucket>& buckets, ColumnDecimator& decimator);

@@ -38,7 +38,7 @@ ArchiveResult<std::unique_ptr<PgArchive>> PgArchive::Open(const std::string& uri
                                                           const ArchiveOpenOptions& options) {
     const std::string where = ArchiveDisplayName(uri);
     try {
-        auto db = std::make_unique<PgConnection>(uri, options.busyTimeout);
+        auto db = std::make_unique<PgConnection>(uri);
         const auto look = CheckExisting(*db, where, options);
         if (!look)
             return look.Error();
@@ -115,8 +115,7 @@ ArchiveResult<std::unique_ptr<BeaconCursor>> PgArchive::OpenCursor(const BeaconQ
     if (auto problem = QueryProblem(query))
         return ArchiveError{where_, *problem};
     try {
-        return std::unique_ptr<BeaconCursor>(
-            std::make_unique<PgBeaconCursor>(uri_, options_.busyTimeout, query, where_));
+        return std::unique_ptr<BeaconCursor>(std::make_unique<PgBeaconCursor>(uri_, query, where_));
     } catch (const PgFailure& failure) {
         return Failure(failure);
     }

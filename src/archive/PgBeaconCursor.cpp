@@ -20,9 +20,8 @@ std::string QuerySql(const BeaconQuery& query) {
 
 } // namespace
 
-PgBeaconCursor::PgBeaconCursor(const std::string& uri, std::chrono::milliseconds busyTimeout,
-                               const BeaconQuery& query, std::string where)
-    : db_(uri, busyTimeout)
+PgBeaconCursor::PgBeaconCursor(const std::string& uri, const BeaconQuery& query, std::string where)
+    : db_(uri)
     , channelCount_(query.channels.size())
     , withBodies_(query.withBodies)
     , where_(std::move(where)) {

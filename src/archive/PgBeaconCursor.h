@@ -15,8 +15,7 @@ namespace velkor {
 class PgBeaconCursor : public BeaconCursor {
 public:
     // Throws PgFailure; the query must have passed QueryProblem.
-    PgBeaconCursor(const std::string& uri, std::chrono::milliseconds busyTimeout, const BeaconQuery& query,
-                   std::string where);
+    PgBeaconCursor(const std::string& uri, const BeaconQuery& query, std::string where);
 
     ArchiveResult<bool> Next(BeaconRow& row) override;
 

@@ -31,34 +31,48 @@ std::string IncomingTable() {
     return sql + ", h bytea GENERATED ALWAYS AS (sha256(body)) STORED) ON COMMIT DELETE ROWS";
 }
 
+// Per distinct body of the batch: its first reception, how many, and the best time the batch
+// gives it (a reception time before the OBC clock, the earliest first; the OBC clock is the
+// body's own, the same in every reception).
+constexpr const char* kHeard =
+    "WITH heard AS (SELECT h, min(ord) AS ord, count(*) AS n, min(time_source) AS ts, "
+    "coalesce(min(utc_time) FILTER (WHERE time_source = 0), min(utc_time)) AS t FROM incoming GROUP BY h) ";
+
 // New beacons in the order of their first reception in the batch (so that ids, which order
-// beacons of the same second, follow the recording as in an SQLite archive), each with the
-// best time the batch gives it: a reception time before the OBC clock, the earliest first.
+// beacons of the same second, follow the recording as in an SQLite archive), each noted in
+// fresh. A body that another writer is storing at the same moment waits for it here, and is
+// then one this batch finds among the known.
 std::string InsertNewSql() {
-    return "WITH first AS (SELECT DISTINCT ON (h) * FROM incoming ORDER BY h, ord), "
-           "best AS (SELECT DISTINCT ON (h) h, time_source, utc_time FROM incoming "
-           "ORDER BY h, time_source, utc_time), "
-           "inserted AS (INSERT INTO beacon (body_key, kind, utc_time, time_source, receptions, body" +
-           ChannelColumns("") + ") SELECT f.body_key, f.kind, b.utc_time, b.time_source, 0, f.body" +
-           ChannelColumns("f.") +
-           " FROM first f JOIN best b ON b.h = f.h ORDER BY f.ord "
-           "ON CONFLICT ((sha256(body))) DO NOTHING RETURNING id, utc_time, sha256(body) AS h) "
-           "SELECT i.id, i.utc_time, f.ord FROM inserted i JOIN first f ON f.h = i.h";
+    return std::string(kHeard) +
+           ", inserted AS (INSERT INTO beacon (body_key, kind, utc_time, time_source, receptions, body" +
+           ChannelColumns("") + ") SELECT i.body_key, i.kind, heard.t, heard.ts, heard.n, i.body" +
+           ChannelColumns("i.") +
+           " FROM heard JOIN incoming i ON i.ord = heard.ord ORDER BY heard.ord "
+           "ON CONFLICT ((sha256(body))) DO NOTHING RETURNING id, utc_time, sha256(body) AS h), "
+           "noted AS (INSERT INTO fresh SELECT id, h FROM inserted) "
+           "SELECT inserted.id, inserted.utc_time, heard.ord FROM inserted JOIN heard ON heard.h = "
+           "inserted.h";
 }
+
+// The beacons of the batch that the archive held already, locked in the order of their ids:
+// two writers counting receptions of the same beacons then never wait for each other in a
+// circle.
+constexpr const char* kKnownSql =
+    "SELECT id, utc_time, sha256(body) FROM beacon WHERE sha256(body) IN "
+    "(SELECT h FROM incoming EXCEPT SELECT h FROM fresh) ORDER BY id FOR UPDATE";
 
 // The moves of SqliteBeaconWriter: a reception time moves a beacon timed by the OBC clock, or
 // one whose time is later.
-constexpr const char* kCountSql =
-    "WITH counts AS (SELECT h, count(*) AS n FROM incoming GROUP BY h), "
-    "best AS (SELECT DISTINCT ON (h) h, time_source AS ts, utc_time AS t FROM incoming "
-    "ORDER BY h, time_source, utc_time), "
-    "heard AS (SELECT counts.h, n, ts, t FROM counts JOIN best ON best.h = counts.h) "
-    "UPDATE beacon b SET receptions = b.receptions + heard.n, "
-    "time_source = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
-    "THEN heard.ts ELSE b.time_source END, "
-    "utc_time = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
-    "THEN heard.t ELSE b.utc_time END "
-    "FROM heard WHERE sha256(b.body) = heard.h RETURNING b.id, b.kind, b.utc_time";
+std::string CountSql() {
+    return std::string(kHeard) +
+           "UPDATE beacon b SET receptions = b.receptions + heard.n, "
+           "time_source = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
+           "THEN heard.ts ELSE b.time_source END, "
+           "utc_time = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
+           "THEN heard.t ELSE b.utc_time END "
+           "FROM heard WHERE b.id = ANY($1::bigint[]) AND sha256(b.body) = heard.h RETURNING b.id, b.kind, "
+           "b.utc_time";
+}
 
 void Pause(int attempt) {
     static thread_local std::minstd_rand random(std::random_device{}());
@@ -71,7 +85,10 @@ void Pause(int attempt) {
 PgBeaconWriter::PgBeaconWriter(PgConnection& db)
     : db_(db)
     , buckets_(db) {
+    // A batch is sorted and hashed in memory: tens of megabytes, not the default's four.
+    db_.Exec("SET work_mem = '128MB'");
     db_.Exec(IncomingTable());
+    db_.Exec("CREATE TEMP TABLE IF NOT EXISTS fresh (id bigint, h bytea) ON COMMIT DELETE ROWS");
 }
 
 BatchCounts PgBeaconWriter::Store(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
@@ -102,8 +119,10 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
     if (const std::size_t stored = CopyIn(beacons, storedBefore); stored > 0) {
         counts.newBeacons = InsertNew(beacons);
         counts.duplicates = stored - counts.newBeacons;
-        CountReceptions();
-        AddReceptions(sourceId);
+        const Known known = CountReceptions();
+        if (AddReceptions(sourceId, known) != stored)
+            throw PgFailure("40001",
+                            "a beacon of the batch was neither new nor known; the batch is tried again");
         buckets_.Flush();
     }
     SourceProgress saved = progress;
@@ -117,7 +136,6 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
     db_.Exec("COMMIT");
     return counts;
 }
-
 std::size_t PgBeaconWriter::CopyIn(std::span<const ArchivedBeacon> beacons, std::uint64_t storedBefore) {
     PgCopyText copy;
     std::size_t rows = 0;
@@ -170,31 +188,44 @@ std::size_t PgBeaconWriter::InsertNew(std::span<const ArchivedBeacon> beacons) {
     return static_cast<std::size_t>(inserted.Count());
 }
 
-// The beacons are locked in the order of their ids first: two writers counting receptions of
-// the same beacons then never wait for each other in a circle. The times before and after
-// tell which beacons moved, and so which buckets must be summed up again.
-void PgBeaconWriter::CountReceptions() {
-    const PgRows before =
-        db_.Exec("SELECT id, utc_time FROM beacon WHERE sha256(body) IN (SELECT h FROM incoming) "
-                 "ORDER BY id FOR UPDATE");
+// The times before and after tell which beacons moved, and so which buckets must be summed
+// up again.
+PgBeaconWriter::Known PgBeaconWriter::CountReceptions() {
+    const PgRows before = db_.Exec(kKnownSql);
+    Known known;
+    if (before.Count() == 0)
+        return known;
     std::map<std::int64_t, std::int64_t> times;
-    for (int r = 0; r < before.Count(); ++r)
+    for (int r = 0; r < before.Count(); ++r) {
         times[before.Int(r, 0)] = before.Int(r, 1);
-    const PgRows after = db_.Exec(kCountSql);
+        known.ids += (known.ids.empty() ? "{" : ",") + std::to_string(before.Int(r, 0));
+        known.bodies += (known.bodies.empty() ? "{" : ",") + ("\"\\" + before.Text(r, 2) + "\"");
+    }
+    known.ids += "}";
+    known.bodies += "}";
+    const PgRows after = db_.Exec(CountSql(), {PgValue(known.ids)});
     for (int r = 0; r < after.Count(); ++r) {
         const auto found = times.find(after.Int(r, 0));
         const std::int64_t time = after.Int(r, 2);
         if (found != times.end() && found->second != time)
             buckets_.Moved(static_cast<RecordKind>(after.Int(r, 1)), found->second, time);
     }
+    return known;
 }
 
-void PgBeaconWriter::AddReceptions(std::int64_t sourceId) {
-    db_.Exec("INSERT INTO reception (source, byte_offset, beacon, rx_time, station, latitude, longitude, "
-             "utc_time) "
-             "SELECT $1, i.byte_offset, b.id, i.rx_time, i.station, i.latitude, i.longitude, i.utc_time "
-             "FROM incoming i JOIN beacon b ON sha256(b.body) = i.h",
-             {PgValue(sourceId)});
+// Each reception finds its beacon's id among the new and the known by the body's hash, in
+// the server's memory rather than through the index.
+std::size_t PgBeaconWriter::AddReceptions(std::int64_t sourceId, const Known& known) {
+    const PgRows added = db_.Exec(
+        "WITH ids AS (SELECT id, h FROM fresh UNION ALL SELECT * FROM unnest($2::bigint[], $3::bytea[])), "
+        "added AS (INSERT INTO reception (source, byte_offset, beacon, rx_time, station, latitude, "
+        "longitude, "
+        "utc_time) SELECT $1, i.byte_offset, ids.id, i.rx_time, i.station, i.latitude, i.longitude, "
+        "i.utc_time "
+        "FROM incoming i JOIN ids ON ids.h = i.h RETURNING 1) SELECT count(*) FROM added",
+        {PgValue(sourceId), PgValue(known.ids.empty() ? "{}" : known.ids),
+         PgValue(known.bodies.empty() ? "{}" : known.bodies)});
+    return static_cast<std::size_t>(added.Int(0, 0));
 }
 
 } // namespace velkor

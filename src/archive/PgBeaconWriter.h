@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace velkor {
 
@@ -31,9 +32,16 @@ private:
                          const SourceProgress& progress);
     // Copies the receptions at and after the source's stored progress; gives how many.
     std::size_t CopyIn(std::span<const ArchivedBeacon> beacons, std::uint64_t storedBefore);
+    // The beacons the archive held already, as arrays for the server ("{1,2}"), with the
+    // SHA-256 of their bodies; empty texts when there are none.
+    struct Known {
+        std::string ids;
+        std::string bodies;
+    };
+
     std::size_t InsertNew(std::span<const ArchivedBeacon> beacons);
-    void CountReceptions();
-    void AddReceptions(std::int64_t sourceId);
+    Known CountReceptions();
+    std::size_t AddReceptions(std::int64_t sourceId, const Known& known);
 
     PgConnection& db_;
     PgChartBuckets buckets_;

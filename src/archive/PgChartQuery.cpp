@@ -4,6 +4,7 @@
 #include "archive/SqliteChartBuckets.h"
 #include "archive/SqliteSchema.h"
 
+#include <algorithm>
 #include <map>
 
 namespace velkor {
@@ -46,20 +47,63 @@ std::vector<PgChartQuery::Bucket> PgChartQuery::ReadBuckets(std::int64_t first, 
     return buckets;
 }
 
+namespace {
+
+ChartPoint PointOf(const PgRows& rows, int r) {
+    ChartPoint point;
+    point.read = true;
+    point.mark = {rows.Int(r, 0), rows.Int(r, 1)};
+    point.source = rows.Int(r, 2) == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
+    point.receptions = static_cast<int>(rows.Int(r, 3));
+    point.value = rows.Real(r, 4);
+    return point;
+}
+
+std::string Array(const std::vector<std::int64_t>& numbers) {
+    std::string text = "{";
+    for (const std::int64_t number : numbers)
+        text += (text.size() > 1 ? "," : "") + std::to_string(number);
+    return text + "}";
+}
+
+} // namespace
+
+void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
+    std::vector<std::int64_t> froms, tos;
+    for (const TimeRange& range : ranges) {
+        froms.push_back(range.from);
+        tos.push_back(range.to);
+    }
+    // LATERAL: one step down the time index per range, whatever the planner makes of the arrays.
+    const PgRows rows = db_.Exec(
+        "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
+        "utc_time, "
+        "time_source, receptions, " +
+            column_ +
+            " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t) AS b ORDER BY 2, 1",
+        {PgValue(static_cast<std::int64_t>(Kind())), PgValue(Array(froms)), PgValue(Array(tos))});
+    prefetched_.clear();
+    for (int r = 0; r < rows.Count(); ++r)
+        prefetched_.push_back(PointOf(rows, r));
+    havePrefetched_ = true;
+}
+
 std::int64_t PgChartQuery::ReadBeacons(std::int64_t from, std::int64_t to, ColumnDecimator& decimator) {
+    if (havePrefetched_) {
+        const auto begin =
+            std::lower_bound(prefetched_.begin(), prefetched_.end(), from,
+                             [](const ChartPoint& p, std::int64_t t) { return p.mark.time < t; });
+        std::int64_t count = 0;
+        for (auto point = begin; point != prefetched_.end() && point->mark.time < to; ++point, ++count)
+            decimator.Add(*point);
+        return count;
+    }
     const PgRows rows = db_.Exec("SELECT id, utc_time, time_source, receptions, " + column_ +
                                      " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 "
                                      "ORDER BY utc_time, id",
                                  {PgValue(static_cast<std::int64_t>(Kind())), PgValue(from), PgValue(to)});
-    ChartPoint point;
-    point.read = true;
-    for (int r = 0; r < rows.Count(); ++r) {
-        point.mark = {rows.Int(r, 0), rows.Int(r, 1)};
-        point.source = SourceOf(rows.Int(r, 2));
-        point.receptions = static_cast<int>(rows.Int(r, 3));
-        point.value = rows.Real(r, 4);
-        decimator.Add(point);
-    }
+    for (int r = 0; r < rows.Count(); ++r)
+        decimator.Add(PointOf(rows, r));
     return rows.Count();
 }
 
@@ -71,8 +115,8 @@ void PgChartQuery::ReadKept(const std::vector<ChartPoint*>& unread) {
         ids += (ids.size() > 1 ? "," : "") + std::to_string(point->mark.id);
         byId[point->mark.id].push_back(point);
     }
-    const PgRows rows = db_.Exec("SELECT id, utc_time, time_source, receptions, " + column_ +
-                                     " FROM beacon WHERE id = ANY($1::bigint[])",
+    const PgRows rows = db_.Exec("SELECT b.id, b.utc_time, b.time_source, b.receptions, b." + column_ +
+                                     " FROM unnest($1::bigint[]) AS k (id) JOIN beacon b ON b.id = k.id",
                                  {PgValue(ids + "}")});
     for (int r = 0; r < rows.Count(); ++r) {
         for (ChartPoint* point : byId[rows.Int(r, 0)]) {

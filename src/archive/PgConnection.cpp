@@ -99,7 +99,7 @@ std::string PgConnection::PasswordOf(const std::string& uri) {
     return password;
 }
 
-PgConnection::PgConnection(const std::string& uri, std::chrono::milliseconds busyTimeout)
+PgConnection::PgConnection(const std::string& uri)
     : password_(PasswordOf(uri)) {
     connection_ = PQconnectdb(uri.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
@@ -111,7 +111,6 @@ PgConnection::PgConnection(const std::string& uri, std::chrono::milliseconds bus
     // Warnings (a table that exists already) are no news to the user.
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
-    Exec("SET lock_timeout = " + std::to_string(busyTimeout.count()));
     Exec("SET client_min_messages = warning");
 }
 

@@ -66,8 +66,10 @@ struct PgValue {
 // it does for any client. Throws PgFailure.
 class PgConnection {
 public:
-    // uri: any libpq connection URI. busyTimeout bounds the wait for a lock another writer holds.
-    PgConnection(const std::string& uri, std::chrono::milliseconds busyTimeout);
+    // uri: any libpq connection URI. A writer waits for another writer's transaction as
+    // long as it lasts (a batch's, seconds): the server breaks a deadlock, and the batch that
+    // lost is tried again.
+    explicit PgConnection(const std::string& uri);
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;

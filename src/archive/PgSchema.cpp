@@ -24,9 +24,9 @@ CREATE TABLE source (
 
 constexpr const char* kReceptionTable = R"(
 CREATE TABLE reception (
-    source bigint NOT NULL REFERENCES source (id),
+    source bigint NOT NULL,
     byte_offset bigint NOT NULL,
-    beacon bigint NOT NULL REFERENCES beacon (id),
+    beacon bigint NOT NULL,
     rx_time text NOT NULL,
     station text,
     latitude double precision,
@@ -39,8 +39,7 @@ CREATE TABLE reception (
 // for it and then finds the beacon. The time index ends in the id: charts read in (time, id)
 // order without sorting.
 constexpr const char* kIndexes[] = {"CREATE UNIQUE INDEX beacon_by_body ON beacon (sha256(body))",
-                                    "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)",
-                                    "CREATE INDEX reception_by_beacon ON reception (beacon)"};
+                                    "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)"};
 
 std::string BeaconTable() {
     std::string sql = R"(
@@ -74,30 +73,39 @@ std::string BucketTable(RecordKind kind) {
     return sql + "\n)";
 }
 
-bool HasTable(PgConnection& db, const std::string& name) {
-    return !db.Exec("SELECT to_regclass($1)", {PgValue(name)}).IsNull(0, 0);
-}
-
 } // namespace
 
+// One snapshot for the whole look: another writer making the archive at this moment is seen
+// before or after, never half way (its tables without its version table would pass for
+// another program's). The catalogue is read by queries, which see the snapshot.
 PgSchema::Look PgSchema::Inspect(PgConnection& db) {
-    if (!HasTable(db, "velkor24_archive")) {
-        const std::int64_t tables =
-            db.Exec("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname NOT IN ('pg_catalog', "
-                    "'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT LIKE "
-                    "'pg\\_temp%'")
-                .Int(0, 0);
-        return {tables == 0 ? State::Empty : State::Foreign, 0};
+    db.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        const Look look = InspectInSnapshot(db);
+        db.Exec("COMMIT");
+        return look;
+    } catch (...) {
+        db.Rollback();
+        throw;
     }
+}
+
+PgSchema::Look PgSchema::InspectInSnapshot(PgConnection& db) {
+    const PgRows tables = db.Exec(
+        "SELECT count(*) FILTER (WHERE ours AND c.relname = 'velkor24_archive'), count(*), "
+        "count(*) FILTER (WHERE ours AND c.relname IN ('source', 'beacon', 'reception', 'chart_bucket0', "
+        "'chart_bucket1')) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
+        "LATERAL (SELECT n.nspname = current_schema() AS ours) o WHERE c.relkind IN ('r', 'p', 'v', 'm', "
+        "'f') "
+        "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' "
+        "AND n.nspname NOT LIKE 'pg\\_temp%'");
+    if (tables.Int(0, 0) == 0)
+        return {tables.Int(0, 1) == 0 ? State::Empty : State::Foreign, 0};
     const PgRows version = db.Exec("SELECT max(version) FROM velkor24_archive");
     const int number = version.IsNull(0, 0) ? 0 : static_cast<int>(version.Int(0, 0));
     if (number > kVersion)
         return {State::Newer, number};
-    bool whole = number >= 2;
-    for (const char* table : {"source", "beacon", "reception", "chart_bucket0", "chart_bucket1"})
-        whole = whole && HasTable(db, table);
-    if (!whole)
+    if (number < 2 || tables.Int(0, 2) != 5)
         return {State::Damaged, number};
     return {number == kVersion ? State::Current : State::Older, number};
 }
@@ -135,7 +143,7 @@ std::optional<ArchiveError> PgSchema::MakeCurrent(PgConnection& db, const std::s
     db.Exec("BEGIN");
     try {
         db.Exec(kSchemaLock);
-        const Look look = Inspect(db);
+        const Look look = InspectInSnapshot(db);
         if (auto refusal = Refusal(look, where)) {
             db.Rollback();
             return refusal;

@@ -33,6 +33,7 @@ public:
     static bool HasStations(int version) { return version >= 3; }
 
 private:
+    static Look InspectInSnapshot(PgConnection& db);
     static void Create(PgConnection& db);
     static void Upgrade(PgConnection& db, int fromVersion);
 };

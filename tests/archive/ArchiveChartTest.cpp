@@ -4,6 +4,7 @@
 // them earlier, and for an archive of schema 1 read as it is or upgraded.
 #include "ArchiveBackend.h"
 #include "ArchiveTestSupport.h"
+#include "GeneratedRecordings.h"
 #include "SynthRecording.h"
 #include "model/DateTimeText.h"
 
@@ -13,34 +14,6 @@
 
 namespace velkor::test {
 namespace {
-
-// The timestamp frames of a generated recording ("YYYY-MM-DD HH:MM:SSZ" after FEND and
-// command byte 9; no other frame starts so), each changed by edit(index, seconds).
-template <class Edit>
-Bytes EditTimestamps(Bytes bytes, Edit edit) {
-    constexpr std::size_t kTextLength = 19;
-    int index = 0;
-    for (std::size_t i = 0; i + 2 + kTextLength <= bytes.size(); ++i) {
-        if (bytes[i] != 0xC0 || bytes[i + 1] != 9)
-            continue;
-        char* text = reinterpret_cast<char*>(&bytes[i + 2]);
-        const auto seconds = ParseUtcDateTimeText(std::string_view(text, kTextLength));
-        if (!seconds)
-            continue;
-        const std::string edited = edit(index++, *seconds);
-        std::copy(edited.begin(), edited.end(), text);
-    }
-    return bytes;
-}
-
-Bytes Generated(std::uint64_t seed, int kind0, int kind1, int passes) {
-    synth::SynthOptions options;
-    options.seed = seed;
-    options.kind0Beacons = kind0;
-    options.kind1Beacons = kind1;
-    options.passes = passes;
-    return synth::MakeRecording(options);
-}
 
 struct Range {
     std::int64_t from;
