@@ -13,7 +13,6 @@ namespace velkor::test {
 namespace {
 
 const std::string kBin = "/usr/lib/postgresql/15/bin/";
-constexpr const char* kPasswordUser = PgTestServer::kPasswordUser;
 
 // Runs a command (no shell), as the postgres user when this is root; true when it ends well.
 bool Run(std::vector<std::string> arguments, const std::string& log) {
