@@ -228,7 +228,7 @@ ArchiveResult<std::unique_ptr<BeaconCursor>> SqliteArchive::OpenCursor(const Bea
 // An archive read as it was found before version 2 has no chart buckets: it is charted from
 // its beacons, as any archive is.
 ArchiveResult<ChartSeries> SqliteArchive::QueryChart(const ChartRequest& request) {
-    if (!SqliteSchema::HasChartBuckets(version_) || !SqliteChartQuery::Handles(request))
+    if (!SqliteSchema::HasChartBuckets(version_) || !BucketChartQuery::Handles(request))
         return TelemetryArchive::QueryChart(request);
     try {
         return SqliteChartQuery(*db_, request).Run();

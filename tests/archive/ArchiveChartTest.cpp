@@ -1,8 +1,10 @@
-// Charts from a real archive: SqliteArchive::QueryChart, which reads chart buckets where a
+// Charts from a real archive, a file and a database alike: QueryChart, which reads chart buckets where a
 // range holds many beacons, answers exactly what reading every beacon and decimating answers
 // (TelemetryArchive::QueryChart), also after imports that put beacons between others or move
 // them earlier, and for an archive of schema 1 read as it is or upgraded.
+#include "ArchiveBackend.h"
 #include "ArchiveTestSupport.h"
+#include "GeneratedRecordings.h"
 #include "SynthRecording.h"
 #include "model/DateTimeText.h"
 
@@ -12,34 +14,6 @@
 
 namespace velkor::test {
 namespace {
-
-// The timestamp frames of a generated recording ("YYYY-MM-DD HH:MM:SSZ" after FEND and
-// command byte 9; no other frame starts so), each changed by edit(index, seconds).
-template <class Edit>
-Bytes EditTimestamps(Bytes bytes, Edit edit) {
-    constexpr std::size_t kTextLength = 19;
-    int index = 0;
-    for (std::size_t i = 0; i + 2 + kTextLength <= bytes.size(); ++i) {
-        if (bytes[i] != 0xC0 || bytes[i + 1] != 9)
-            continue;
-        char* text = reinterpret_cast<char*>(&bytes[i + 2]);
-        const auto seconds = ParseUtcDateTimeText(std::string_view(text, kTextLength));
-        if (!seconds)
-            continue;
-        const std::string edited = edit(index++, *seconds);
-        std::copy(edited.begin(), edited.end(), text);
-    }
-    return bytes;
-}
-
-Bytes Generated(std::uint64_t seed, int kind0, int kind1, int passes) {
-    synth::SynthOptions options;
-    options.seed = seed;
-    options.kind0Beacons = kind0;
-    options.kind1Beacons = kind1;
-    options.passes = passes;
-    return synth::MakeRecording(options);
-}
 
 struct Range {
     std::int64_t from;
@@ -58,7 +32,7 @@ std::vector<Range> RangesOver(const ArchiveInfo::KindSummary& kind) {
             {first - 1000, first - 10}};
 }
 
-void ExpectSameChart(SqliteArchive& archive, const ChartRequest& request, const std::string& what) {
+void ExpectSameChart(TelemetryArchive& archive, const ChartRequest& request, const std::string& what) {
     const ArchiveResult<ChartSeries> fast = archive.QueryChart(request);
     const ArchiveResult<ChartSeries> plain = archive.TelemetryArchive::QueryChart(request);
     ASSERT_TRUE(fast) << fast.Error().Message();
@@ -75,7 +49,7 @@ void ExpectSameChart(SqliteArchive& archive, const ChartRequest& request, const 
 
 // Channels of both kinds: a voltage, a temperature, counters and a status byte (long runs of
 // equal values, where the earlier beacon must win).
-void ExpectSameCharts(SqliteArchive& archive, const std::string& what) {
+void ExpectSameCharts(TelemetryArchive& archive, const std::string& what) {
     const ArchiveInfo info = InfoOf(archive);
     for (const int channel : {3, 16, 23, 38, 40, 83}) {
         const auto& kind = info.kinds[static_cast<std::size_t>(ChannelCatalogue::TableOf(channel))];
@@ -90,11 +64,14 @@ void ExpectSameCharts(SqliteArchive& archive, const std::string& what) {
 // Two generated recordings over the same days, the second without a readable reception time
 // (its beacons are timed by the OBC clock, between the first one's), then the first one as
 // another station heard it: every other beacon earlier, the rest later.
-class ArchiveChart : public testing::Test {
+class ArchiveChart : public BackendTest {
 protected:
     void SetUp() override {
-        path_ = folder_ / "archive.sqlite";
-        archive_ = OpenWritable(path_);
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        path_ = NewArchive();
+        archive_ = OpenWritableArchive(path_);
         Import(*archive_, folder_.Write("a.kss", Generated(5, 6000, 600, 12)));
     }
 
@@ -114,16 +91,17 @@ protected:
         EXPECT_EQ(report.duplicates, 6600u);
     }
 
-    ScratchFolder folder_;
     std::string path_;
-    std::unique_ptr<SqliteArchive> archive_;
+    std::unique_ptr<TelemetryArchive> archive_;
 };
 
-TEST_F(ArchiveChart, AnswersAsEveryBeaconDecimatedDoes) {
+VELKOR_ON_BOTH_BACKENDS(ArchiveChart);
+
+TEST_P(ArchiveChart, AnswersAsEveryBeaconDecimatedDoes) {
     ExpectSameCharts(*archive_, "one recording");
 }
 
-TEST_F(ArchiveChart, AnswersAsEveryBeaconDecimatedDoesAfterBeaconsCameBetween) {
+TEST_P(ArchiveChart, AnswersAsEveryBeaconDecimatedDoesAfterBeaconsCameBetween) {
     ImportObcTimed();
     ImportFromAnotherStation();
     // Both time sources among the beacons that are charted.
@@ -149,7 +127,9 @@ std::string Dump(const std::string& path, const std::string& table) {
 
 // An archive of schema 1 is the same without the buckets and the receptions' stations. Read as it is, it is
 // charted from its beacons; opened for writing, it gains buckets equal to those kept import by import.
-TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
+TEST_P(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
+    if (GetParam() != Backend::Sqlite)
+        GTEST_SKIP() << "a database archive began at schema 2";
     ImportObcTimed();
     ImportFromAnotherStation();
     archive_.reset();
@@ -168,7 +148,7 @@ TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
     ExpectSameCharts(**reading, "schema 1 read as it is");
     reading->reset();
 
-    archive_ = OpenWritable(path_);
+    archive_ = OpenWritableArchive(path_);
     EXPECT_EQ(InfoOf(*archive_).schemaVersion, 3);
     EXPECT_EQ(Dump(path_, "chart_bucket0"), kept0);
     EXPECT_EQ(Dump(path_, "chart_bucket1"), kept1);
@@ -177,7 +157,7 @@ TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
 
 // The chart's ranges come from each kind's first and last time, read without counting: the
 // same times Info() counts its way to, and none for a kind the archive does not hold.
-TEST_F(ArchiveChart, TimeSpanIsInfosFirstAndLast) {
+TEST_P(ArchiveChart, TimeSpanIsInfosFirstAndLast) {
     ImportObcTimed();
     const auto info = archive_->Info();
     ASSERT_TRUE(info);
@@ -187,12 +167,12 @@ TEST_F(ArchiveChart, TimeSpanIsInfosFirstAndLast) {
         EXPECT_EQ((*span)->first, *info->kinds[static_cast<std::size_t>(kind)].first);
         EXPECT_EQ((*span)->last, *info->kinds[static_cast<std::size_t>(kind)].last);
     }
-    const auto empty = OpenWritable(folder_ / "empty.sqlite")->TimeSpan(RecordKind::Kind0);
+    const auto empty = OpenWritableArchive(NewArchive("empty.sqlite"))->TimeSpan(RecordKind::Kind0);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(*empty);
 }
 
-TEST_F(ArchiveChart, UnknownChannelSaysWhich) {
+TEST_P(ArchiveChart, UnknownChannelSaysWhich) {
     const auto chart = archive_->QueryChart({84, 0, 100, 10});
     ASSERT_FALSE(chart);
     EXPECT_EQ(chart.Error().Message(), path_ + ": there is no channel 84");

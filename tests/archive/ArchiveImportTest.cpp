@@ -1,5 +1,6 @@
-// Imports into a real archive file: the samples, the same recording twice, one beacon heard
-// in several recordings, and where each beacon's time comes from.
+// Imports into a real archive (a file, and a database on a server of the test's own): the samples, the same
+// recording twice, one beacon heard in several recordings, and where each beacon's time comes from.
+#include "ArchiveBackend.h"
 #include "ArchiveTestSupport.h"
 #include "SynthRecording.h"
 #include "decode/BeaconShape.h"
@@ -26,9 +27,13 @@ BeaconQuery AllOfKind(RecordKind kind, std::vector<int> channels = {}) {
     return query;
 }
 
-TEST(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
+// Every case runs against an SQLite file and a PostgreSQL database alike.
+class ArchiveImport : public BackendTest {};
+VELKOR_ON_BOTH_BACKENDS(ArchiveImport);
+
+TEST_P(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     const std::size_t expected[][2] = {{90, 0}, {83, 44}, {180, 1185}}; // beacons, other frames
     for (std::size_t i = 0; i < std::size(kSamples); ++i) {
         const ImportReport report = Import(*archive, Samples(kSamples[i]));
@@ -53,9 +58,9 @@ TEST(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
         EXPECT_LE(rows[i - 1].time.seconds, rows[i].time.seconds);
 }
 
-TEST(ArchiveImport, SameRecordingAgainAddsNothingAndSaysWhereItCameFrom) {
+TEST_P(ArchiveImport, SameRecordingAgainAddsNothingAndSaysWhereItCameFrom) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     Import(*archive, Samples(kSamples[0]));
     // A copy under another name is the same recording.
     const std::string copy = folder.Write("copy.kss", ReadBytes(Samples(kSamples[0])));
@@ -79,7 +84,7 @@ struct Heard {
 
 // One beacon heard by recording after recording: its time is its earliest readable reception
 // time, or its OBC clock until one is known.
-TEST(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
+TEST_P(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
     const Heard kHearings[] = {
         {nullptr, 1, "2018-12-03 10:20:30", BeaconTimeSource::ObcClock},
         {"not a time at all", 2, "2018-12-03 10:20:30", BeaconTimeSource::ObcClock},
@@ -89,7 +94,7 @@ TEST(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
         {nullptr, 6, "2026-03-14 10:01:00", BeaconTimeSource::Reception},
     };
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     const Bytes beacon = Frame(HandBuiltKind1Body()); // its OBC clock: kKind1ObcTime
     int n = 0;
     for (const Heard& heard : kHearings) {
@@ -109,7 +114,7 @@ TEST(ArchiveImport, OneBeaconInManyRecordingsKeepsItsEarliestReceptionTime) {
 
 // Another station's recording of the same beacons: each gains a reception, moves to this
 // reception's time when it is earlier, and no beacon is added.
-TEST(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly) {
+TEST_P(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly) {
     struct Beacon {
         const char* first;  // the first station's reception time
         const char* second; // the other station's
@@ -129,7 +134,7 @@ TEST(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly) 
         second = Concat({second, TimestampFrame(kBeacons[i].second), beacon});
     }
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     Import(*archive, folder.Write("first.kss", first));
     const ImportReport report = Import(*archive, folder.Write("second.kss", second));
     EXPECT_EQ(report.newBeacons, 0u);
@@ -152,9 +157,9 @@ TEST(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly) 
 
 // The 8-byte form of a timestamp frame (Unix milliseconds, big-endian) is read as the load
 // reads it.
-TEST(ArchiveImport, MillisecondTimestampsAreReceptionTimes) {
+TEST_P(ArchiveImport, MillisecondTimestampsAreReceptionTimes) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     Bytes timestamp{9, 0, 0};
     const std::uint64_t milliseconds = 1773482400123; // 2026-03-14 10:00:00.123
     for (int shift = 40; shift >= 0; shift -= 8)
@@ -167,9 +172,9 @@ TEST(ArchiveImport, MillisecondTimestampsAreReceptionTimes) {
 }
 
 // A recording without timestamp frames: every beacon is timed, and marked, by its OBC clock.
-TEST(ArchiveImport, RecordingWithoutTimestampsUsesTheObcClock) {
+TEST_P(ArchiveImport, RecordingWithoutTimestampsUsesTheObcClock) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     Import(*archive,
            folder.Write("bare.kss", Concat({Frame(HandBuiltKind0Body()), Frame(HandBuiltKind1Body())})));
     for (const auto& [kind, obc] :
@@ -183,9 +188,9 @@ TEST(ArchiveImport, RecordingWithoutTimestampsUsesTheObcClock) {
 }
 
 // Channel values and the range: [from, to) on the beacons' time, values as the layouts read them.
-TEST(ArchiveImport, RangeQueryGivesTheChosenChannelsOfTheBeaconsInIt) {
+TEST_P(ArchiveImport, RangeQueryGivesTheChosenChannelsOfTheBeaconsInIt) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     Bytes recording;
     for (int i = 0; i < 5; ++i) {
         const std::string time = "2026-03-14 10:0" + std::to_string(i) + ":00";
@@ -206,18 +211,18 @@ TEST(ArchiveImport, RangeQueryGivesTheChosenChannelsOfTheBeaconsInIt) {
     EXPECT_EQ(series->receptions, (std::vector<int>{1, 1, 1}));
 }
 
-TEST(ArchiveImport, QueryOfAnotherKindsChannelSaysWhich) {
+TEST_P(ArchiveImport, QueryOfAnotherKindsChannelSaysWhich) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     auto cursor = archive->OpenCursor(AllOfKind(RecordKind::Kind0, {40}));
     ASSERT_FALSE(cursor);
     EXPECT_EQ(cursor.Error().what, "channel 40 is not a kind-0 channel");
 }
 
 // Two bodies whose keys meet are two beacons; each found again under its own key.
-TEST(ArchiveImport, BodiesSharingAKeyStayApart) {
+TEST_P(ArchiveImport, BodiesSharingAKeyStayApart) {
     ScratchFolder folder;
-    auto archive = OpenWritable(folder / "archive.sqlite");
+    auto archive = OpenWritableArchive(NewArchive());
     auto source = archive->BeginSource({"test", 1, 1});
     ASSERT_TRUE(source);
     std::vector<ArchivedBeacon> beacons(3);
@@ -296,13 +301,13 @@ TEST(ArchiveImport, ReceptionTimesOutOfRangeGiveWayToTheNextRule) {
 
 // A beacon timed by one station's reception keeps that time when another station's
 // recording of it carries a timestamp of 0, and the other way round it moves to it.
-TEST(ArchiveImport, ZeroTimestampNeverMovesABeaconTo1970) {
+TEST_P(ArchiveImport, ZeroTimestampNeverMovesABeaconTo1970) {
     const Bytes zero = Frame(Bytes{9, 0, 0, 0, 0, 0, 0, 0, 0});
     const Bytes timed = TimestampFrame("2026-03-14 10:05:00");
     const Bytes beacon = Frame(HandBuiltKind1Body());
     for (const auto& [first, second] : {std::pair{timed, zero}, std::pair{zero, timed}}) {
         ScratchFolder folder;
-        auto archive = OpenWritable(folder / "archive.sqlite");
+        auto archive = OpenWritableArchive(NewArchive());
         Import(*archive, folder.Write("first.kss", Concat({first, beacon})));
         Import(*archive, folder.Write("second.kss", Concat({second, beacon, Frame(Bytes{1})})));
         const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind1));

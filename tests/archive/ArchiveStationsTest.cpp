@@ -1,10 +1,9 @@
 // The stations behind the receptions: each reception keeps who heard it and where, and the
 // archive sums them up by station, also for an archive made before receptions kept them.
+#include "ArchiveBackend.h"
 #include "ArchiveTestSupport.h"
 #include "archive/BeaconKey.h"
 #include "decode/BeaconShape.h"
-
-#include <SQLiteCpp/Database.h>
 
 namespace velkor::test {
 namespace {
@@ -62,11 +61,13 @@ std::vector<std::string> StationTexts(TelemetryArchive& archive) {
     return texts;
 }
 
+class ArchiveStations : public BackendTest {};
+VELKOR_ON_BOTH_BACKENDS(ArchiveStations);
+
 // Two stations hear the same beacons, one of them twice and from two places; a source without
 // a callsign counts under its own name. The beacon heard by both is stored once.
-TEST(ArchiveStations, SumsUpReceptionsByStation) {
-    ScratchFolder folder;
-    auto archive = OpenWritable(folder / "a.sqlite");
+TEST_P(ArchiveStations, SumsUpReceptionsByStation) {
+    auto archive = OpenWritableArchive(NewArchive());
     const StationLocation home{50.0875, 14.4213}, field{49.5, -3.25};
     Store(*archive, "live one", {{1, kNoon, "OK1ABC", home}, {2, kNoon + 60, "OK1ABC", std::nullopt}});
     Store(*archive, "live two",
@@ -84,36 +85,32 @@ TEST(ArchiveStations, SumsUpReceptionsByStation) {
     EXPECT_EQ(info.receptions, 5);
 }
 
-TEST(ArchiveStations, EmptyArchiveHasNone) {
-    ScratchFolder folder;
-    auto archive = OpenWritable(folder / "a.sqlite");
+TEST_P(ArchiveStations, EmptyArchiveHasNone) {
+    auto archive = OpenWritableArchive(NewArchive());
     EXPECT_EQ(StationTexts(*archive), std::vector<std::string>{});
 }
 
 // An archive of schema 2 has receptions without stations: read as it is, each counts under
 // its source's name at its beacon's time; written, it gains the columns and keeps those.
-TEST(ArchiveStations, ArchiveOfSchemaTwoIsReadAndUpgraded) {
-    ScratchFolder folder;
-    const std::string path = folder / "a.sqlite";
+TEST_P(ArchiveStations, ArchiveOfSchemaTwoIsReadAndUpgraded) {
+    const std::string path = NewArchive();
     {
-        auto archive = OpenWritable(path);
+        auto archive = OpenWritableArchive(path);
         Store(*archive, "recording.kss", {{1, kNoon, "", std::nullopt}, {2, kNoon + 60, "", std::nullopt}});
     }
-    {
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
-        db.exec("ALTER TABLE reception DROP COLUMN station; ALTER TABLE reception DROP COLUMN latitude; "
-                "ALTER TABLE reception DROP COLUMN longitude; ALTER TABLE reception DROP COLUMN utc_time; "
-                "PRAGMA user_version = 2");
-    }
+    RunSql(path, "ALTER TABLE reception DROP COLUMN station; ALTER TABLE reception DROP COLUMN latitude; "
+                 "ALTER TABLE reception DROP COLUMN longitude; ALTER TABLE reception DROP COLUMN utc_time; " +
+                     std::string(GetParam() == Backend::Sqlite ? "PRAGMA user_version = 2"
+                                                               : "UPDATE velkor24_archive SET version = 2"));
     const std::vector<std::string> before = {
         "recording.kss: 2 beacons, 2 receptions, 1773489600 to 1773489660"};
     {
-        auto reading = SqliteArchive::Open(path, {false});
+        auto reading = OpenArchive(path);
         ASSERT_TRUE(reading) << reading.Error().Message();
         EXPECT_EQ(InfoOf(**reading).schemaVersion, 2);
         EXPECT_EQ(StationTexts(**reading), before);
     }
-    auto archive = OpenWritable(path);
+    auto archive = OpenWritableArchive(path);
     EXPECT_EQ(InfoOf(*archive).schemaVersion, 3);
     EXPECT_EQ(StationTexts(*archive), before);
     Store(*archive, "live", {{1, kNoon - 10, "OK1ABC", StationLocation{1, 2}}});

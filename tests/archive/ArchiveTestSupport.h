@@ -2,6 +2,7 @@
 
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
+#include "archive/OpenArchive.h"
 #include "archive/RecordingImporter.h"
 #include "archive/SqliteArchive.h"
 
@@ -17,6 +18,14 @@ namespace velkor::test {
 // An archive file in a scratch folder, opened for writing.
 inline std::unique_ptr<SqliteArchive> OpenWritable(const std::string& path) {
     auto archive = SqliteArchive::Open(path, {true});
+    if (!archive)
+        throw std::runtime_error(archive.Error().Message());
+    return std::move(*archive);
+}
+
+// Any archive, by its name (see OpenArchive), opened for writing.
+inline std::unique_ptr<TelemetryArchive> OpenWritableArchive(const std::string& name) {
+    auto archive = OpenArchive(name, {true});
     if (!archive)
         throw std::runtime_error(archive.Error().Message());
     return std::move(*archive);

@@ -1,0 +1,178 @@
+// The PostgreSQL archive beside the SQLite one, on a server of the benchmark's own (the tests'
+// PgTestServer: a Unix socket in a scratch folder, no TCP port): the same recordings imported
+// into each in the same run; four stations importing the same beacons at once against one
+// station alone; and one channel of a large archive charted over 1000 columns as the History
+// window asks for it. Sizes are the first argument, in thousands of kind-0 beacons.
+#include "PgTestServer.h"
+#include "SynthRecording.h"
+#include "archive/OpenArchive.h"
+#include "archive/RecordingImporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+velkor::test::PgTestServer* Server(benchmark::State& state) {
+    static std::string whyNot;
+    static const std::unique_ptr<velkor::test::PgTestServer> server =
+        velkor::test::PgTestServer::Start(whyNot);
+    if (!server)
+        state.SkipWithError(("no PostgreSQL: " + whyNot).c_str());
+    return server.get();
+}
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        const fs::path path = fs::temp_directory_path() / "velkor-bench-archive-pg";
+        fs::create_directories(path);
+        std::atexit([] { fs::remove_all(fs::temp_directory_path() / "velkor-bench-archive-pg"); });
+        return path;
+    }();
+    return folder;
+}
+
+// A recording of kind0 thousand kind-0 beacons (and a tenth as many of kind 1), as station
+// heard it: a station's copy holds the same beacons behind one frame of its own.
+std::string Recording(int kind0, int station) {
+    const fs::path path = Folder() / ("r" + std::to_string(kind0) + "-" + std::to_string(station) + ".kss");
+    if (!fs::exists(path)) {
+        velkor::synth::SynthOptions options;
+        options.seed = 7;
+        options.kind0Beacons = kind0 * 1000;
+        options.kind1Beacons = kind0 * 100;
+        options.passes = 300;
+        const velkor::synth::Bytes bytes = velkor::synth::MakeRecording(options);
+        const velkor::synth::Bytes mark =
+            velkor::synth::KissFrame(velkor::synth::Bytes{1, static_cast<std::uint8_t>(station)});
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(mark.data()), static_cast<std::streamsize>(mark.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return path.string();
+}
+
+// Seconds to import a recording into the archive of that name; negative on a failure.
+double ImportSeconds(const std::string& archive, const std::string& recording) {
+    const auto start = Clock::now();
+    auto opened = velkor::OpenArchive(archive, {true});
+    if (!opened)
+        return -1;
+    const auto report = velkor::RecordingImporter(**opened).Import(recording);
+    if (!report || report->unreadable)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ImportBesideSqlite(benchmark::State& state) {
+    velkor::test::PgTestServer* server = Server(state);
+    if (server == nullptr)
+        return;
+    const std::string recording = Recording(static_cast<int>(state.range(0)), 0);
+    double sqlite = 0, postgres = 0;
+    for (auto _ : state) {
+        const fs::path file = Folder() / "import.sqlite";
+        fs::remove(file);
+        sqlite = ImportSeconds(file.string(), recording);
+        postgres = ImportSeconds(server->Uri(server->NewDatabase()), recording);
+    }
+    if (sqlite < 0 || postgres < 0)
+        state.SkipWithError("an import failed");
+    state.counters["sqlite_s"] = sqlite;
+    state.counters["postgres_s"] = postgres;
+    state.counters["postgres_speed_vs_sqlite"] = sqlite / postgres;
+}
+
+// The total rate of four stations importing at once, against one station's alone.
+void BM_FourStationsAtOnce(benchmark::State& state) {
+    velkor::test::PgTestServer* server = Server(state);
+    if (server == nullptr)
+        return;
+    const int kind0 = static_cast<int>(state.range(0));
+    std::vector<std::string> recordings;
+    for (int station = 1; station <= 4; ++station)
+        recordings.push_back(Recording(kind0, station));
+    double one = 0, four = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        one = ImportSeconds(server->Uri(server->NewDatabase()), recordings[0]);
+        const std::string shared = server->Uri(server->NewDatabase());
+        if (!velkor::OpenArchive(shared, {true}))
+            failed = true;
+        const auto start = Clock::now();
+        std::vector<std::thread> stations;
+        std::vector<double> seconds(4);
+        for (int station = 0; station < 4; ++station)
+            stations.emplace_back([&, station] {
+                seconds[static_cast<std::size_t>(station)] =
+                    ImportSeconds(shared, recordings[static_cast<std::size_t>(station)]);
+            });
+        for (std::thread& station : stations)
+            station.join();
+        four = std::chrono::duration<double>(Clock::now() - start).count();
+        for (const double s : seconds)
+            failed = failed || s < 0;
+    }
+    if (failed || one < 0)
+        state.SkipWithError("an import failed");
+    state.counters["one_station_s"] = one;
+    state.counters["four_stations_s"] = four;
+    state.counters["total_vs_one"] = 4 * one / four;
+}
+
+// Channel 3 over every beacon's time (argument 1: 0) or a tenth of it (1), 1000 columns.
+void BM_QueryChartPostgres(benchmark::State& state) {
+    velkor::test::PgTestServer* server = Server(state);
+    if (server == nullptr)
+        return;
+    static std::string archive;
+    if (archive.empty()) {
+        archive = server->Uri(server->NewDatabase());
+        if (ImportSeconds(archive, Recording(static_cast<int>(state.range(0)), 0)) < 0) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+    }
+    auto opened = velkor::OpenArchive(archive);
+    const auto span =
+        opened ? (*opened)->TimeSpan(velkor::RecordKind::Kind0)
+               : velkor::ArchiveResult<std::optional<velkor::BeaconTimeSpan>>(velkor::ArchiveError{});
+    if (!span || !*span) {
+        state.SkipWithError("no archive");
+        return;
+    }
+    velkor::ChartRequest request{3, (*span)->first, (*span)->last + 1, 1000};
+    if (state.range(1) == 1) {
+        const std::int64_t tenth = (request.to - request.from) / 10;
+        request.from += 4 * tenth;
+        request.to = request.from + tenth;
+    }
+    std::int64_t beacons = 0;
+    for (auto _ : state) {
+        const auto chart = (*opened)->QueryChart(request);
+        if (!chart) {
+            state.SkipWithError(chart.Error().Message().c_str());
+            break;
+        }
+        beacons = chart->beaconsInRange;
+    }
+    state.counters["beacons"] = static_cast<double>(beacons);
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportBesideSqlite)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FourStationsAtOnce)->Arg(50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_QueryChartPostgres)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"thousands", "range"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->UseRealTime();

@@ -1,0 +1,203 @@
+#include "archive/PgChartBuckets.h"
+
+#include "archive/PgConnection.h"
+#include "archive/PgCopyText.h"
+#include "archive/SqliteChartBuckets.h"
+#include "archive/SqliteSchema.h"
+
+#include <algorithm>
+
+namespace velkor {
+namespace {
+
+// The advisory locks of the buckets: a class of this program's for each kind, the bucket's
+// number (minutes since 1970 fit 32 bits until the year 6053).
+constexpr std::int64_t kLockClass = 0x564B2400;
+
+std::string Array(const std::vector<std::int64_t>& numbers) {
+    std::string text = "{";
+    for (const std::int64_t number : numbers)
+        text += (text.size() > 1 ? "," : "") + std::to_string(number);
+    return text + "}";
+}
+
+std::string ChannelColumns(RecordKind kind) {
+    std::string columns;
+    const int first = ChartBucket::FirstChannel(kind);
+    for (int channel = first; channel < first + ChartBucket::ChannelCount(kind); ++channel)
+        columns += ", " + SqliteSchema::ChannelColumn(channel);
+    return columns;
+}
+
+std::string ExtremeColumns(RecordKind kind) {
+    std::string columns;
+    const int first = ChartBucket::FirstChannel(kind);
+    for (int channel = first; channel < first + ChartBucket::ChannelCount(kind); ++channel)
+        columns += ", " + SqliteChartBuckets::ExtremeColumns(channel);
+    return columns;
+}
+
+std::string UpdateList(RecordKind kind) {
+    std::string list =
+        "beacons = EXCLUDED.beacons, first_id = EXCLUDED.first_id, first_time = EXCLUDED.first_time, "
+        "last_id = EXCLUDED.last_id, last_time = EXCLUDED.last_time";
+    const int first = ChartBucket::FirstChannel(kind);
+    for (int channel = first; channel < first + ChartBucket::ChannelCount(kind); ++channel) {
+        const std::string c = SqliteSchema::ChannelColumn(channel);
+        for (const char* part : {"_low", "_low_at", "_high", "_high_at"})
+            list += ", " + c + part + " = EXCLUDED." + c + part;
+    }
+    return list;
+}
+
+std::string Table(RecordKind kind) {
+    return SqliteChartBuckets::Table(kind);
+}
+
+std::string Incoming(RecordKind kind) {
+    return "incoming_" + Table(kind);
+}
+
+} // namespace
+
+PgChartBuckets::PgChartBuckets(PgConnection& db)
+    : db_(db) {
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        db_.Exec("CREATE TEMP TABLE IF NOT EXISTS " + Incoming(kind) + " (LIKE " + Table(kind) +
+                 ") ON COMMIT DELETE ROWS");
+}
+
+void PgChartBuckets::Added(RecordKind kind, ChartMark mark, std::span<const double> values) {
+    pending_[{static_cast<int>(kind), ChartBucket::Number(mark.time)}].added.push_back(
+        {mark, std::vector<double>(values.begin(), values.end())});
+}
+
+void PgChartBuckets::Moved(RecordKind kind, std::int64_t from, std::int64_t to) {
+    pending_[{static_cast<int>(kind), ChartBucket::Number(from)}].sumUp = true;
+    pending_[{static_cast<int>(kind), ChartBucket::Number(to)}].sumUp = true;
+}
+
+void PgChartBuckets::Flush() {
+    if (pending_.empty())
+        return;
+    Lock();
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        FlushKind(kind);
+    pending_.clear();
+}
+
+// In the order of the map: kind, then bucket number.
+void PgChartBuckets::Lock() {
+    std::vector<std::int64_t> keys;
+    for (const auto& [key, pending] : pending_)
+        keys.push_back((kLockClass + key.first) << 32 | (key.second & 0xFFFFFFFF));
+    db_.Exec("SELECT count(pg_advisory_xact_lock(k)) FROM (SELECT k FROM unnest($1::bigint[]) "
+             "WITH ORDINALITY AS t (k, n) ORDER BY n) AS ordered",
+             {PgValue(Array(keys))});
+}
+
+void PgChartBuckets::FlushKind(RecordKind kind) {
+    std::vector<std::int64_t> numbers;
+    for (const auto& [key, pending] : pending_) {
+        if (key.first == static_cast<int>(kind))
+            numbers.push_back(key.second);
+    }
+    if (numbers.empty())
+        return;
+    Buckets buckets = Load(kind, numbers);
+    std::vector<std::int64_t> sumUp;
+    for (auto& [key, pending] : pending_) {
+        if (key.first != static_cast<int>(kind))
+            continue;
+        std::sort(pending.added.begin(), pending.added.end(),
+                  [](const NewBeacon& a, const NewBeacon& b) { return a.mark < b.mark; });
+        ChartBucket& bucket = buckets[key.second];
+        bool appended = !pending.sumUp;
+        for (std::size_t i = 0; appended && i < pending.added.size(); ++i)
+            appended = bucket.Append(pending.added[i].mark, pending.added[i].values);
+        if (!appended)
+            sumUp.push_back(key.second);
+    }
+    std::vector<std::int64_t> emptied;
+    if (!sumUp.empty()) {
+        Buckets summed = SumUp(kind, sumUp);
+        for (const std::int64_t number : sumUp) {
+            const auto found = summed.find(number);
+            if (found == summed.end()) {
+                buckets.erase(number);
+                emptied.push_back(number);
+            } else {
+                buckets[number] = std::move(found->second);
+            }
+        }
+    }
+    Save(kind, buckets, emptied);
+}
+
+PgChartBuckets::Buckets PgChartBuckets::Load(RecordKind kind, const std::vector<std::int64_t>& numbers) {
+    const PgRows rows =
+        db_.Exec("SELECT bucket, beacons, first_id, first_time, last_id, last_time" + ExtremeColumns(kind) +
+                     " FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
+                 {PgValue(Array(numbers))});
+    Buckets buckets;
+    const auto channels = static_cast<std::size_t>(ChartBucket::ChannelCount(kind));
+    for (int r = 0; r < rows.Count(); ++r) {
+        ChartBucket& bucket = buckets[rows.Int(r, 0)];
+        bucket.beacons = rows.Int(r, 1);
+        bucket.first = {rows.Int(r, 2), rows.Int(r, 3)};
+        bucket.last = {rows.Int(r, 4), rows.Int(r, 5)};
+        bucket.lows.resize(channels);
+        bucket.highs.resize(channels);
+        for (std::size_t c = 0; c < channels; ++c) {
+            const int column = 6 + 4 * static_cast<int>(c);
+            bucket.lows[c] = {rows.Real(r, column), bucket.first.id + rows.Int(r, column + 1)};
+            bucket.highs[c] = {rows.Real(r, column + 2), bucket.first.id + rows.Int(r, column + 3)};
+        }
+    }
+    return buckets;
+}
+
+// The beacons of the buckets, every writer's committed ones and this batch's, in chart order.
+PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, const std::vector<std::int64_t>& numbers) {
+    const std::int64_t from = ChartBucket::Start(*std::min_element(numbers.begin(), numbers.end()));
+    const std::int64_t to = ChartBucket::Start(*std::max_element(numbers.begin(), numbers.end()) + 1);
+    const PgRows rows = db_.Exec(
+        "SELECT id, utc_time" + ChannelColumns(kind) +
+            " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 AND "
+            "floor(utc_time / 60.0)::bigint = ANY($4::bigint[]) ORDER BY utc_time, id",
+        {PgValue(static_cast<std::int64_t>(kind)), PgValue(from), PgValue(to), PgValue(Array(numbers))});
+    Buckets buckets;
+    std::vector<double> values(static_cast<std::size_t>(ChartBucket::ChannelCount(kind)));
+    for (int r = 0; r < rows.Count(); ++r) {
+        for (std::size_t c = 0; c < values.size(); ++c)
+            values[c] = rows.Real(r, 2 + static_cast<int>(c));
+        const ChartMark mark{rows.Int(r, 0), rows.Int(r, 1)};
+        buckets[ChartBucket::Number(mark.time)].Append(mark, values);
+    }
+    return buckets;
+}
+
+// All of a kind's buckets in one COPY and one statement.
+void PgChartBuckets::Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied) {
+    if (!emptied.empty())
+        db_.Exec("DELETE FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
+                 {PgValue(Array(emptied))});
+    if (buckets.empty())
+        return;
+    PgCopyText copy;
+    for (const auto& [number, bucket] : buckets) {
+        copy.Int(number).Int(bucket.beacons).Int(bucket.first.id).Int(bucket.first.time);
+        copy.Int(bucket.last.id).Int(bucket.last.time);
+        for (std::size_t c = 0; c < bucket.lows.size(); ++c) {
+            copy.Real(bucket.lows[c].value).Int(bucket.lows[c].id - bucket.first.id);
+            copy.Real(bucket.highs[c].value).Int(bucket.highs[c].id - bucket.first.id);
+        }
+        copy.EndRow();
+    }
+    db_.Copy("COPY " + Incoming(kind) + " FROM STDIN", copy.Text());
+    db_.Exec("INSERT INTO " + Table(kind) + " SELECT * FROM " + Incoming(kind) +
+             " ON CONFLICT (bucket) DO UPDATE SET " + UpdateList(kind));
+    db_.Exec("TRUNCATE " + Incoming(kind));
+}
+
+} // namespace velkor

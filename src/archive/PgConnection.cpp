@@ -1,0 +1,179 @@
+#include "archive/PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velkor {
+namespace {
+
+// libpq's messages end in a line break, some have several lines: one line for the user.
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    for (char& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    return text;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+} // namespace
+
+PgRows::PgRows(pg_result* result)
+    : result_(result, PQclear) {}
+
+int PgRows::Count() const {
+    return PQntuples(result_.get());
+}
+
+bool PgRows::IsNull(int row, int column) const {
+    return PQgetisnull(result_.get(), row, column) != 0;
+}
+
+std::string PgRows::Text(int row, int column) const {
+    return std::string(PQgetvalue(result_.get(), row, column),
+                       static_cast<std::size_t>(PQgetlength(result_.get(), row, column)));
+}
+
+std::int64_t PgRows::Int(int row, int column) const {
+    return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
+}
+
+// The server writes the shortest text that reads back as the same double.
+double PgRows::Real(int row, int column) const {
+    return std::strtod(PQgetvalue(result_.get(), row, column), nullptr);
+}
+
+std::vector<std::uint8_t> PgRows::Bytes(int row, int column) const {
+    const char* text = PQgetvalue(result_.get(), row, column);
+    const auto length = static_cast<std::size_t>(PQgetlength(result_.get(), row, column));
+    std::vector<std::uint8_t> bytes;
+    if (length < 2 || text[0] != '\\' || text[1] != 'x')
+        return bytes;
+    bytes.reserve((length - 2) / 2);
+    for (std::size_t i = 2; i + 1 < length; i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
+    return bytes;
+}
+
+PgValue PgValue::Real(double value) {
+    if (std::isnan(value))
+        return PgValue(std::string("NaN"));
+    if (std::isinf(value))
+        return PgValue(std::string(value > 0 ? "Infinity" : "-Infinity"));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return PgValue(std::string(text));
+}
+
+PgValue PgValue::Bytea(const std::uint8_t* data, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "\\x";
+    text.reserve(2 + 2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += kDigits[data[i] >> 4];
+        text += kDigits[data[i] & 15];
+    }
+    return PgValue(std::move(text));
+}
+
+std::string PgConnection::PasswordOf(const std::string& uri) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
+    PQfreemem(error);
+    std::string password;
+    for (PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr; ++option) {
+        if (std::string(option->keyword) == "password" && option->val != nullptr)
+            password = option->val;
+    }
+    PQconninfoFree(options);
+    return password;
+}
+
+PgConnection::PgConnection(const std::string& uri)
+    : password_(PasswordOf(uri)) {
+    connection_ = PQconnectdb(uri.c_str());
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        const std::string message = Scrub(OneLine(PQerrorMessage(connection_)));
+        PQfinish(connection_);
+        connection_ = nullptr;
+        throw PgFailure("", "cannot connect to the database server (" + message + ")");
+    }
+    // Warnings (a table that exists already) are no news to the user.
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
+    Exec("SET client_min_messages = warning");
+}
+
+PgConnection::~PgConnection() {
+    PQfinish(connection_);
+}
+
+std::string PgConnection::Scrub(std::string message) const {
+    if (password_.empty())
+        return message;
+    for (std::size_t at = message.find(password_); at != std::string::npos;
+         at = message.find(password_, at + 3))
+        message.replace(at, password_.size(), "***");
+    return message;
+}
+
+void PgConnection::Fail(pg_result* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message =
+        OneLine(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    if (message.empty())
+        message = OneLine(PQerrorMessage(connection_));
+    const std::string code = state != nullptr ? state : "";
+    PQclear(result);
+    throw PgFailure(code, Scrub(message));
+}
+
+void PgConnection::Rollback() noexcept {
+    PQclear(PQexec(connection_, "ROLLBACK"));
+}
+
+PgRows PgConnection::Exec(const std::string& sql, const std::vector<PgValue>& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const PgValue& parameter : parameters)
+        values.push_back(parameter.null ? nullptr : parameter.text.c_str());
+    pg_result* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        Fail(result);
+    return PgRows(result);
+}
+
+void PgConnection::Copy(const std::string& copySql, const std::string& lines) {
+    pg_result* start = PQexec(connection_, copySql.c_str());
+    if (PQresultStatus(start) != PGRES_COPY_IN)
+        Fail(start);
+    PQclear(start);
+    if (PQputCopyData(connection_, lines.data(), static_cast<int>(lines.size())) != 1 ||
+        PQputCopyEnd(connection_, nullptr) != 1)
+        Fail(nullptr);
+    pg_result* end = PQgetResult(connection_);
+    const bool ok = PQresultStatus(end) == PGRES_COMMAND_OK;
+    if (!ok) {
+        // Drains what follows, so that the connection is ready for the next statement.
+        while (pg_result* more = PQgetResult(connection_))
+            PQclear(more);
+        Fail(end);
+    }
+    PQclear(end);
+    while (pg_result* more = PQgetResult(connection_))
+        PQclear(more);
+}
+
+} // namespace velkor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "archive/ArchiveError.h"
+#include "archive/SqliteSchema.h"
+
+#include <optional>
+#include <string>
+
+namespace velkor {
+
+class PgConnection;
+
+// The archive's tables in a PostgreSQL database: the same tables as in an SQLite file
+// (source, beacon, reception, the chart buckets), their version in a table of its own
+// (velkor24_archive). A beacon is found by the SHA-256 of its body, which a unique index
+// keeps once however many writers store it at the same moment.
+class PgSchema {
+public:
+    // The same numbering as the SQLite file's: a database archive began at version 3.
+    static constexpr int kVersion = SqliteSchema::kVersion;
+    using State = SqliteSchema::State;
+    using Look = SqliteSchema::Look;
+
+    // Reads only. A database without the version table is Empty when it holds no tables at
+    // all, else Foreign.
+    static Look Inspect(PgConnection& db);
+    // Why the database must be left alone, or nullopt for Empty, Current and Older.
+    static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where);
+    // Makes the archive current in one transaction, under a lock that makes a second
+    // writer starting at the same moment wait and then find it made.
+    static std::optional<ArchiveError> MakeCurrent(PgConnection& db, const std::string& where);
+    // Whether an archive of this version keeps each reception's station, location and time.
+    static bool HasStations(int version) { return version >= 3; }
+
+private:
+    static Look InspectInSnapshot(PgConnection& db);
+    static void Create(PgConnection& db);
+    static void Upgrade(PgConnection& db, int fromVersion);
+};
+
+} // namespace velkor
