@@ -4,6 +4,7 @@
 #include "model/TelemetryStore.h"
 #include "model/TerminalText.h"
 #include "rows/RecordJson.h"
+#include "rows/RecordRow.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,14 +17,11 @@ namespace velkor::cli {
 // Every byte is taken as the Latin-1 character of the same number.
 using velkor::Latin1ToUtf8;
 
-// The JSON of a value and of a record, shared with the archive's rows.
+// The JSON of a value and of a record, shared with the archive's rows, the window's MQTT
+// messages and the server.
 using velkor::JsonNumber;
 using velkor::RecordJson;
-
-// RecordJson, and with limits "alarms": the channels of the record that are at alarm level,
-// in channel order. previous is the record before it in its table (nullptr for the first).
-nlohmann::ordered_json RecordRow(RecordKind kind, int slot, const TelemetryRecord& record,
-                                 const TelemetryRecord* previous, const LimitSet* limits);
+using velkor::RecordRow;
 
 // Every record of the current load, one JSON object per line: the kind-0 table's slots
 // 1..count first, then the kind-1 table's. With limits, each row ends with "alarms": the

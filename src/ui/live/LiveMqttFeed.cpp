@@ -1,7 +1,7 @@
 #include "ui/live/LiveMqttFeed.h"
 
 #include "share/MqttPublisher.h"
-#include "ui/live/MqttRecordRow.h"
+#include "rows/RecordRow.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ void LiveMqttFeed::PublishNew(RecordKind kind, std::uint64_t stored) {
         for (int slot = table.Count() - fresh + 1; slot <= table.Count(); ++slot) {
             const auto number = static_cast<int>(stored - static_cast<std::uint64_t>(table.Count() - slot));
             publisher_->PublishRecord(
-                kind, MqttRecordRow(kind, number, *table.Record(slot), table.Record(slot - 1), limits_));
+                kind, RecordRow(kind, number, *table.Record(slot), table.Record(slot - 1), &limits_));
         }
     done = stored;
 }
