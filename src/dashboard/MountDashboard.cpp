@@ -1,0 +1,136 @@
+#include "dashboard/MountDashboard.h"
+
+#include "dashboard/AlarmsAnswer.h"
+#include "dashboard/AnswerCache.h"
+#include "dashboard/BeaconsAnswer.h"
+#include "dashboard/ChartAnswer.h"
+#include "dashboard/DashboardFiles.h"
+#include "dashboard/LatestAnswer.h"
+#include "dashboard/RequestParameters.h"
+
+#include <httplib.h>
+
+#include <memory>
+
+namespace velkor::dashboard {
+namespace {
+
+void Secure(httplib::Response& response) {
+    response.set_header("Content-Security-Policy", kContentSecurityPolicy);
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_header("Referrer-Policy", "no-referrer");
+}
+
+void Fail(httplib::Response& response, int status, const std::string& line) {
+    response.status = status;
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(line + "\n", "text/plain; charset=utf-8");
+}
+
+ParameterLookup Parameters(const httplib::Request& request) {
+    return [&request](const std::string& name) -> std::optional<std::string> {
+        if (!request.has_param(name.c_str()))
+            return std::nullopt;
+        return request.get_param_value(name.c_str());
+    };
+}
+
+// Answers with what make gives, or 503 with the archive's one-line error: an archive that is
+// not there yet or is busy is the server's state, not the request's fault.
+void Answer(httplib::Response& response, const ArchiveResult<std::string>& body, const char* contentType) {
+    Secure(response);
+    if (!body)
+        return Fail(response, 503, body.Error().Message());
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(*body, contentType);
+}
+
+template <class MakeJson>
+ArchiveResult<std::string> WithArchive(DashboardContext& context, MakeJson make) {
+    auto archive = context.openArchive();
+    if (!archive)
+        return archive.Error();
+    ArchiveResult<nlohmann::json> json = make(**archive);
+    if (!json)
+        return json.Error();
+    return json->dump();
+}
+
+void ServeFile(const DashboardFile& file, const httplib::Request& request, httplib::Response& response) {
+    Secure(response);
+    // The page's files change only with the program: a browser asks again each time and
+    // gets 304 while the digest holds, so a new version is never hidden behind an old copy.
+    response.set_header("Cache-Control", "no-cache");
+    response.set_header("ETag", std::string(file.etag));
+    response.set_header("Vary", "Accept-Encoding");
+    if (request.get_header_value("If-None-Match") == file.etag) {
+        response.status = 304;
+        return;
+    }
+    // The HTTP library gzips text on the way out when the browser accepts it.
+    response.set_content(file.bytes.data(), file.bytes.size(), std::string(file.contentType).c_str());
+}
+
+void MountFiles(httplib::Server& server) {
+    for (const DashboardFile& file : DashboardFiles()) {
+        const std::string path = file.path == "/index.html" ? std::string("/") : std::string(file.path);
+        server.Get(path, [&file](const httplib::Request& request, httplib::Response& response) {
+            ServeFile(file, request, response);
+        });
+    }
+}
+
+void MountCachedJson(httplib::Server& server, const std::string& path, DashboardContext& context,
+                     std::function<ArchiveResult<nlohmann::json>(TelemetryArchive&)> make) {
+    auto cache = std::make_shared<AnswerCache>(std::chrono::milliseconds(context.cacheMilliseconds));
+    server.Get(path, [&context, cache, make](const httplib::Request&, httplib::Response& response) {
+        Answer(response, cache->Get([&] { return WithArchive(context, make); }), "application/json");
+    });
+}
+
+void MountQueries(httplib::Server& server, DashboardContext& context) {
+    server.Get("/api/chart", [&context](const httplib::Request& request, httplib::Response& response) {
+        const auto parsed = ParseChartRequest(Parameters(request));
+        if (const auto* bad = std::get_if<BadRequest>(&parsed)) {
+            Secure(response);
+            return Fail(response, 400, bad->reason);
+        }
+        const auto& chart = std::get<ChartParameters>(parsed);
+        Answer(response,
+               WithArchive(
+                   context,
+                   [&](TelemetryArchive& archive) { return ChartAnswer(archive, context.limits, chart); }),
+               "application/json");
+    });
+    server.Get("/api/beacons", [&context](const httplib::Request& request, httplib::Response& response) {
+        const auto parsed = ParseBeaconsRequest(Parameters(request));
+        if (const auto* bad = std::get_if<BadRequest>(&parsed)) {
+            Secure(response);
+            return Fail(response, 400, bad->reason);
+        }
+        const auto& beacons = std::get<BeaconsRequest>(parsed);
+        auto archive = context.openArchive();
+        const bool csv = beacons.format == BeaconsRequest::Format::Csv;
+        Answer(response,
+               archive ? BeaconsAnswer(**archive, beacons) : ArchiveResult<std::string>(archive.Error()),
+               csv ? "text/csv; charset=utf-8" : "application/x-ndjson");
+    });
+    // The archive keeps no station per reception yet: the table stays empty until it does.
+    server.Get("/api/stations", [](const httplib::Request&, httplib::Response& response) {
+        Answer(response, std::string(R"({"stations":[]})"), "application/json");
+    });
+}
+
+} // namespace
+
+void MountDashboard(httplib::Server& server, DashboardContext& context) {
+    MountFiles(server);
+    MountCachedJson(server, "/api/latest", context, [&context](TelemetryArchive& archive) {
+        return LatestAnswer(archive, context.limits, context.clock());
+    });
+    MountCachedJson(server, "/api/alarms", context,
+                    [&context](TelemetryArchive& archive) { return AlarmsAnswer(archive, context.limits); });
+    MountQueries(server, context);
+}
+
+} // namespace velkor::dashboard
