@@ -2,7 +2,7 @@
 
 #include "dashboard/AlarmsAnswer.h"
 #include "dashboard/AnswerCache.h"
-#include "dashboard/BeaconsAnswer.h"
+#include "dashboard/BeaconRows.h"
 #include "dashboard/ChartAnswer.h"
 #include "dashboard/DashboardFiles.h"
 #include "dashboard/LatestAnswer.h"
@@ -88,6 +88,36 @@ void MountCachedJson(httplib::Server& server, const std::string& path, Dashboard
     });
 }
 
+// How many beacons go into one chunk of /api/beacons: some hundred kilobytes.
+constexpr std::size_t kRowsPerChunk = 2000;
+
+void StreamBeacons(DashboardContext& context, const BeaconsRequest& request, httplib::Response& response) {
+    Secure(response);
+    auto archive = context.openArchive();
+    if (!archive)
+        return Fail(response, 503, archive.Error().Message());
+    auto opened = BeaconRows::Open(std::move(*archive), request);
+    if (!opened)
+        return Fail(response, 503, opened.Error().Message());
+    std::shared_ptr<BeaconRows> rows = std::move(*opened);
+    response.set_header("Cache-Control", "no-store");
+    const bool csv = request.format == BeaconsRequest::Format::Csv;
+    // A failure after the first chunk can no longer change the status: the answer is cut
+    // off, which the client sees as a broken transfer rather than a short table.
+    response.set_chunked_content_provider(csv ? "text/csv; charset=utf-8" : "application/x-ndjson",
+                                          [rows](std::size_t, httplib::DataSink& sink) {
+                                              std::string chunk;
+                                              const auto more = rows->Next(chunk, kRowsPerChunk);
+                                              if (!more)
+                                                  return false;
+                                              if (!chunk.empty() && !sink.write(chunk.data(), chunk.size()))
+                                                  return false;
+                                              if (!*more)
+                                                  sink.done();
+                                              return true;
+                                          });
+}
+
 void MountQueries(httplib::Server& server, DashboardContext& context) {
     server.Get("/api/chart", [&context](const httplib::Request& request, httplib::Response& response) {
         const auto parsed = ParseChartRequest(Parameters(request));
@@ -108,12 +138,7 @@ void MountQueries(httplib::Server& server, DashboardContext& context) {
             Secure(response);
             return Fail(response, 400, bad->reason);
         }
-        const auto& beacons = std::get<BeaconsRequest>(parsed);
-        auto archive = context.openArchive();
-        const bool csv = beacons.format == BeaconsRequest::Format::Csv;
-        Answer(response,
-               archive ? BeaconsAnswer(**archive, beacons) : ArchiveResult<std::string>(archive.Error()),
-               csv ? "text/csv; charset=utf-8" : "application/x-ndjson");
+        StreamBeacons(context, std::get<BeaconsRequest>(parsed), response);
     });
     // The archive keeps no station per reception yet: the table stays empty until it does.
     server.Get("/api/stations", [](const httplib::Request&, httplib::Response& response) {

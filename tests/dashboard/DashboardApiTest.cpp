@@ -4,6 +4,7 @@
 #include "ArchiveTestSupport.h"
 #include "LoopbackDashboard.h"
 #include "ProcessRunner.h"
+#include "SynthRecording.h"
 #include "dashboard/JsonAnswer.h"
 #include "model/NumberText.h"
 #include "rows/ChannelList.h"
@@ -129,6 +130,29 @@ TEST_P(DashboardBeacons, AreTheArchiveToolsExport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, DashboardBeacons, testing::ValuesIn(kExportCases));
+
+TEST(DashboardLongExport, StreamsInChunksTheSameBytesAsTheTool) {
+    ScratchFolder folder;
+    synth::SynthOptions options;
+    options.kind0Beacons = 4500; // more than two of the answer's chunks
+    options.kind1Beacons = 10;
+    options.passes = 6;
+    folder.Write("long.kss", synth::MakeRecording(options));
+    const std::string archivePath = folder / "long.sqlite";
+    Import(*OpenWritable(archivePath), folder / "long.kss");
+    for (const auto& [query, format] : {std::pair{"", "--csv"}, std::pair{"?format=json", "--json"}}) {
+        const ProcessResult exported =
+            RunProcess(VELKOR_ARCHIVE_PROGRAM, {"--archive", archivePath, "export", format, "-"});
+        ASSERT_EQ(exported.exitStatus, 0) << exported.err;
+        LoopbackDashboard dashboard(archivePath);
+        httplib::Client client = dashboard.Client();
+        const auto answer = client.Get((std::string("/api/beacons") + query).c_str());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->get_header_value("Transfer-Encoding"), "chunked");
+        EXPECT_EQ(answer->body.size(), exported.out.size()) << format;
+        EXPECT_TRUE(answer->body == exported.out) << format;
+    }
+}
 
 struct ChartCase {
     const char* query;
