@@ -173,6 +173,7 @@ test('the page files are small and the screenshots are kept for a look', async (
   for (const [name, viewport] of [['wide', { width: 1920, height: 1080 }], ['phone', { width: 390, height: 844 }]]) {
     const { page } = await openPage('/?c=3,60&r=all', viewport);
     await page.waitForFunction(() => document.querySelectorAll('#chart-panels svg.chart').length === 2);
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), viewport.width, `no sideways scrolling (${name})`);
     await page.screenshot({ path: join(env.SCREENSHOTS, `dashboard-${name}.png`) });
     await page.screenshot({ path: join(env.SCREENSHOTS, `dashboard-${name}-full.png`), fullPage: true });
     await page.close();
