@@ -1,7 +1,8 @@
 #include "dashboard/MountDashboard.h"
 
-#include "dashboard/AlarmsAnswer.h"
+#include "dashboard/AlarmWatch.h"
 #include "dashboard/AnswerCache.h"
+#include "dashboard/ArchivePool.h"
 #include "dashboard/BeaconRows.h"
 #include "dashboard/ChartAnswer.h"
 #include "dashboard/DashboardFiles.h"
@@ -14,6 +15,12 @@
 
 namespace velkor::dashboard {
 namespace {
+
+using Pool = std::shared_ptr<ArchivePool>;
+using MakeJson = std::function<ArchiveResult<nlohmann::json>(TelemetryArchive&)>;
+
+// How many beacons go into one chunk of /api/beacons: some hundred kilobytes.
+constexpr std::size_t kRowsPerChunk = 2000;
 
 void Secure(httplib::Response& response) {
     response.set_header("Content-Security-Policy", kContentSecurityPolicy);
@@ -35,8 +42,8 @@ ParameterLookup Parameters(const httplib::Request& request) {
     };
 }
 
-// Answers with what make gives, or 503 with the archive's one-line error: an archive that is
-// not there yet or is busy is the server's state, not the request's fault.
+// Answers with the body, or 503 with the archive's one-line error: an archive that is not
+// there yet or is busy is the server's state, not the request's fault.
 void Answer(httplib::Response& response, const ArchiveResult<std::string>& body, const char* contentType) {
     Secure(response);
     if (!body)
@@ -45,14 +52,15 @@ void Answer(httplib::Response& response, const ArchiveResult<std::string>& body,
     response.set_content(*body, contentType);
 }
 
-template <class MakeJson>
-ArchiveResult<std::string> WithArchive(DashboardContext& context, MakeJson make) {
-    auto archive = context.openArchive();
-    if (!archive)
-        return archive.Error();
-    ArchiveResult<nlohmann::json> json = make(**archive);
-    if (!json)
+ArchiveResult<std::string> WithArchive(ArchivePool& pool, const MakeJson& make) {
+    auto lease = pool.Borrow();
+    if (!lease)
+        return lease.Error();
+    ArchiveResult<nlohmann::json> json = make(***lease);
+    if (!json) {
+        (*lease)->Failed();
         return json.Error();
+    }
     return json->dump();
 }
 
@@ -80,23 +88,21 @@ void MountFiles(httplib::Server& server) {
     }
 }
 
-void MountCachedJson(httplib::Server& server, const std::string& path, DashboardContext& context,
-                     std::function<ArchiveResult<nlohmann::json>(TelemetryArchive&)> make) {
-    auto cache = std::make_shared<AnswerCache>(std::chrono::milliseconds(context.cacheMilliseconds));
-    server.Get(path, [&context, cache, make](const httplib::Request&, httplib::Response& response) {
-        Answer(response, cache->Get([&] { return WithArchive(context, make); }), "application/json");
+void MountCachedJson(httplib::Server& server, const std::string& path, const Pool& pool,
+                     int cacheMilliseconds, MakeJson make) {
+    auto cache = std::make_shared<AnswerCache>(std::chrono::milliseconds(cacheMilliseconds));
+    server.Get(path, [pool, cache, make](const httplib::Request&, httplib::Response& response) {
+        Answer(response, cache->Get([&] { return WithArchive(*pool, make); }), "application/json");
     });
 }
 
-// How many beacons go into one chunk of /api/beacons: some hundred kilobytes.
-constexpr std::size_t kRowsPerChunk = 2000;
-
-void StreamBeacons(DashboardContext& context, const BeaconsRequest& request, httplib::Response& response) {
+void StreamBeacons(ArchivePool& pool, const BeaconsRequest& request, httplib::Response& response) {
     Secure(response);
-    auto archive = context.openArchive();
-    if (!archive)
-        return Fail(response, 503, archive.Error().Message());
-    auto opened = BeaconRows::Open(std::move(*archive), request);
+    auto lease = pool.Borrow();
+    if (!lease)
+        return Fail(response, 503, lease.Error().Message());
+    // The rows outlive the handler: the archive goes with them and is closed at their end.
+    auto opened = BeaconRows::Open((*lease)->Keep(), request);
     if (!opened)
         return Fail(response, 503, opened.Error().Message());
     std::shared_ptr<BeaconRows> rows = std::move(*opened);
@@ -118,8 +124,8 @@ void StreamBeacons(DashboardContext& context, const BeaconsRequest& request, htt
                                           });
 }
 
-void MountQueries(httplib::Server& server, DashboardContext& context) {
-    server.Get("/api/chart", [&context](const httplib::Request& request, httplib::Response& response) {
+void MountQueries(httplib::Server& server, DashboardContext& context, const Pool& pool) {
+    server.Get("/api/chart", [&context, pool](const httplib::Request& request, httplib::Response& response) {
         const auto parsed = ParseChartRequest(Parameters(request));
         if (const auto* bad = std::get_if<BadRequest>(&parsed)) {
             Secure(response);
@@ -128,17 +134,17 @@ void MountQueries(httplib::Server& server, DashboardContext& context) {
         const auto& chart = std::get<ChartParameters>(parsed);
         Answer(response,
                WithArchive(
-                   context,
+                   *pool,
                    [&](TelemetryArchive& archive) { return ChartAnswer(archive, context.limits, chart); }),
                "application/json");
     });
-    server.Get("/api/beacons", [&context](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/api/beacons", [pool](const httplib::Request& request, httplib::Response& response) {
         const auto parsed = ParseBeaconsRequest(Parameters(request));
         if (const auto* bad = std::get_if<BadRequest>(&parsed)) {
             Secure(response);
             return Fail(response, 400, bad->reason);
         }
-        StreamBeacons(context, std::get<BeaconsRequest>(parsed), response);
+        StreamBeacons(*pool, std::get<BeaconsRequest>(parsed), response);
     });
     // The archive keeps no station per reception yet: the table stays empty until it does.
     server.Get("/api/stations", [](const httplib::Request&, httplib::Response& response) {
@@ -149,13 +155,16 @@ void MountQueries(httplib::Server& server, DashboardContext& context) {
 } // namespace
 
 void MountDashboard(httplib::Server& server, DashboardContext& context) {
+    const Pool pool = std::make_shared<ArchivePool>(context.openArchive);
     MountFiles(server);
-    MountCachedJson(server, "/api/latest", context, [&context](TelemetryArchive& archive) {
-        return LatestAnswer(archive, context.limits, context.clock());
-    });
-    MountCachedJson(server, "/api/alarms", context,
-                    [&context](TelemetryArchive& archive) { return AlarmsAnswer(archive, context.limits); });
-    MountQueries(server, context);
+    MountCachedJson(server, "/api/latest", pool, context.cacheMilliseconds,
+                    [&context](TelemetryArchive& archive) {
+                        return LatestAnswer(archive, context.limits, context.clock());
+                    });
+    auto alarms = std::make_shared<AlarmWatch>(context.limits);
+    MountCachedJson(server, "/api/alarms", pool, context.cacheMilliseconds,
+                    [alarms](TelemetryArchive& archive) { return alarms->Answer(archive); });
+    MountQueries(server, context, pool);
 }
 
 } // namespace velkor::dashboard

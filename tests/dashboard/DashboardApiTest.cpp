@@ -6,6 +6,7 @@
 #include "ProcessRunner.h"
 #include "SynthRecording.h"
 #include "dashboard/JsonAnswer.h"
+#include "model/DateTimeText.h"
 #include "model/NumberText.h"
 #include "rows/ChannelList.h"
 
@@ -214,6 +215,10 @@ BeaconRow NewestRow(const std::string& archivePath, RecordKind kind) {
     return Rows(*archive, query).back();
 }
 
+std::string NewestRowTime(const std::string& archivePath) {
+    return UtcDateTimeText(NewestRow(archivePath, RecordKind::Kind0).time.seconds);
+}
+
 TEST_F(DashboardApi, LatestShowsTheNewestBeaconsWithTheWindowsTextsAndLevels) {
     const BeaconRow kind0 = NewestRow(archivePath_, RecordKind::Kind0);
     const BeaconRow kind1 = NewestRow(archivePath_, RecordKind::Kind1);
@@ -268,6 +273,26 @@ TEST_F(DashboardApi, AlarmsListTheLatestValueOutsideItsLimitsPerChannel) {
         EXPECT_EQ(alarm["level"], dashboard::LevelName(verdict.level)) << alarm.dump();
         EXPECT_EQ(limit, verdict.limit);
     }
+}
+
+TEST(DashboardAlarms, FollowBeaconsThatArriveAfterTheFirstAnswer) {
+    ScratchFolder folder;
+    const std::string archivePath = folder / "growing.sqlite";
+    Import(*OpenWritable(archivePath), Samples("velkor24-2026-03-14-pass1.kss"));
+    std::vector<LimitProblem> problems;
+    // Every battery voltage is an alarm, and only that.
+    LoopbackDashboard dashboard(archivePath, LimitSet::Parse("3 = alarm ..1\n", "limits.ini", problems));
+    httplib::Client client = dashboard.Client();
+    const auto timeOfAlarm = [&client] {
+        const auto answer = client.Get("/api/alarms");
+        const nlohmann::json alarms = nlohmann::json::parse(answer->body)["alarms"];
+        EXPECT_EQ(alarms.size(), 1u);
+        return alarms.at(0)["time"]["utc"].get<std::string>();
+    };
+    EXPECT_EQ(timeOfAlarm(), NewestRowTime(archivePath));
+    Import(*OpenWritable(archivePath), Samples("velkor24-2026-03-15-passes1-4.kss"));
+    EXPECT_EQ(timeOfAlarm(), NewestRowTime(archivePath));
+    EXPECT_EQ(timeOfAlarm(), "2026-03-15 15:23:51");
 }
 
 TEST_F(DashboardApi, PageAndAnswersCarryThePolicyAndThePageRevalidates) {
