@@ -19,6 +19,10 @@ namespace {
 using Pool = std::shared_ptr<ArchivePool>;
 using MakeJson = std::function<ArchiveResult<nlohmann::json>(TelemetryArchive&)>;
 
+// A thread serves one connection while it is kept alive: as many as the clients a busy
+// read side has at once, most of them waiting for their next request.
+constexpr std::size_t kServerThreads = 64;
+
 // How many beacons go into one chunk of /api/beacons: some hundred kilobytes.
 constexpr std::size_t kRowsPerChunk = 2000;
 
@@ -153,6 +157,14 @@ void MountQueries(httplib::Server& server, DashboardContext& context, const Pool
 }
 
 } // namespace
+
+void TuneForDashboard(httplib::Server& server) {
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
+    server.new_task_queue = [] {
+        return new httplib::ThreadPool(kServerThreads);
+    };
+}
 
 void MountDashboard(httplib::Server& server, DashboardContext& context) {
     const Pool pool = std::make_shared<ArchivePool>(context.openArchive);

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         context.limits = std::move(loaded.limits);
     }
     httplib::Server server;
+    velkor::dashboard::TuneForDashboard(server);
     velkor::dashboard::MountDashboard(server, context);
     int port = argc == 4 ? std::atoi(argv[3]) : 0;
     if (port > 0 && !server.bind_to_port("127.0.0.1", port))
