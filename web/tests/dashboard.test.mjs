@@ -65,6 +65,11 @@ before(async () => {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+  // The browser's own start (its first renderer) is not the page's load: one blank page
+  // first. The page's files are not in the fresh profile's cache until the timed load.
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await blank.close();
 });
 
 after(async () => {
@@ -89,6 +94,7 @@ async function openPage(path = '/', viewport = { width: 1920, height: 1080 }) {
 test('shows every channel of the newest beacons as the archive holds them, with their levels', async () => {
   const { page, problems, loadMs } = await openPage();
   console.log(`first load to values shown: ${loadMs} ms`);
+  console.log(`the next load: ${(await openPage()).loadMs} ms`);
   // The bench holds the page to 500 ms on a quiet machine; on a build machine shared by
   // several builds the bound only catches a page that hangs.
   const budget = Number(env.LOAD_BUDGET_MS || 3000);
