@@ -198,7 +198,11 @@ void BM_UpgradeFromSchemaOne(benchmark::State& state) {
         fs::copy_file(full, path, fs::copy_options::overwrite_existing);
         {
             SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
-            db.exec("DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; PRAGMA user_version = 1");
+            db.exec(
+                "DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; ALTER TABLE reception DROP COLUMN "
+                "station; "
+                "ALTER TABLE reception DROP COLUMN latitude; ALTER TABLE reception DROP COLUMN longitude; "
+                "ALTER TABLE reception DROP COLUMN utc_time; PRAGMA user_version = 1");
         }
         state.ResumeTiming();
         if (!OpenArchive(path, true)) {

@@ -1,5 +1,7 @@
 #include "archive/ArchiveInputs.h"
 
+#include "archive/ArchiveName.h"
+
 #include <cstdlib>
 
 namespace velkor {
@@ -15,6 +17,8 @@ void AddArchiveFiles(const std::string& path, std::vector<NamedInput>& inputs) {
 
 std::vector<NamedInput> ArchiveInputs(const std::string& path) {
     std::vector<NamedInput> inputs;
+    if (IsServerArchiveName(path))
+        return inputs; // a database server's archive has no files here to overwrite
     AddArchiveFiles(path, inputs);
     if (char* const resolved = ::realpath(path.c_str(), nullptr)) {
         const std::string target(resolved);

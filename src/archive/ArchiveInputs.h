@@ -12,7 +12,7 @@ namespace velkor {
 // beside it (the write-ahead log, its shared-memory index, a rollback journal), under the
 // name given and, when that is a link, under the name of the file it leads to, since SQLite
 // names them after either. Messages call them "the archive ex.sqlite" and "the archive's
-// journal ex.sqlite-wal".
+// journal ex.sqlite-wal". A database server's archive has none.
 std::vector<NamedInput> ArchiveInputs(const std::string& path);
 
 } // namespace velkor

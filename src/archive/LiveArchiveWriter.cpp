@@ -63,7 +63,7 @@ void LiveArchiveWriter::Fail(const std::string& message) {
 bool LiveArchiveWriter::Open() {
     if (archive_)
         return true;
-    auto opened = SqliteArchive::Open(archivePath_, options_.archive);
+    auto opened = OpenArchive(archivePath_, options_.archive);
     if (!opened) {
         Fail(opened.Error().Message());
         return false;

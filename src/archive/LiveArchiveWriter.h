@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/BeaconTime.h"
-#include "archive/SqliteArchive.h"
+#include "archive/OpenArchive.h"
 #include "model/Bytes.h"
 
 #include <chrono>
@@ -22,7 +22,7 @@ struct LiveArchiveOptions {
     // is stored in a few transactions, a quiet channel within a second.
     std::size_t batchSize = 300;
     std::chrono::milliseconds batchTime{1000};
-    SqliteArchiveOptions archive{true};
+    ArchiveOpenOptions archive{true};
     // The writer's thread yields the processor to the receiving one.
     bool background = true;
     // The moment each beacon is stored, against which its reception time is checked; the
@@ -49,6 +49,7 @@ class LiveArchiveWriter {
 public:
     using FailureHandler = std::function<void(const std::string& message)>;
 
+    // archivePath: an SQLite file's path or a database server's URI (see OpenArchive).
     LiveArchiveWriter(std::string archivePath, std::string sourceName, FailureHandler onFailure,
                       LiveArchiveOptions options = {});
     // Stores what waits and ends the thread.

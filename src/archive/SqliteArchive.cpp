@@ -8,12 +8,14 @@
 #include "archive/SqliteReadConnection.h"
 #include "archive/SqliteSchema.h"
 #include "archive/SqliteTransaction.h"
+#include "archive/StationQuery.h"
 
 #include <SQLiteCpp/Statement.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace velkor {
@@ -84,7 +86,7 @@ std::optional<ArchiveError> MakeCurrent(SQLite::Database& db, const std::string&
     if (look.state == SqliteSchema::State::Empty)
         SqliteSchema::Create(db);
     else if (look.state == SqliteSchema::State::Older)
-        SqliteSchema::Upgrade(db);
+        SqliteSchema::Upgrade(db, look.version);
     transaction.Commit();
     return std::nullopt;
 }
@@ -112,7 +114,7 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
                       ? std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                            Milliseconds(options.busyTimeout))
                       : OpenForReading(path, options.busyTimeout);
-        bool chartBuckets = SqliteSchema::HasChartBuckets(found.version);
+        int version = found.version;
         if (options.writable) {
             PrepareForWriting(*db);
             // An archive found current needs no write lock yet: a busy one opens, and says so
@@ -120,20 +122,20 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
             const bool current = found.state == SqliteSchema::State::Current;
             if (auto refusal = current ? std::nullopt : MakeCurrent(*db, path))
                 return *refusal;
-            chartBuckets = true;
+            version = SqliteSchema::kVersion;
         }
-        return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options, chartBuckets));
+        return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options, version));
     } catch (const std::exception& failure) {
         return SqliteFailure(path, failure, options.busyTimeout);
     }
 }
 
 SqliteArchive::SqliteArchive(std::string path, std::unique_ptr<SQLite::Database> db,
-                             const SqliteArchiveOptions& options, bool chartBuckets)
+                             const SqliteArchiveOptions& options, int version)
     : path_(std::move(path))
     , db_(std::move(db))
     , options_(options)
-    , chartBuckets_(chartBuckets) {}
+    , version_(version) {}
 
 // The writer's statements end before the connection closes.
 SqliteArchive::~SqliteArchive() {
@@ -226,7 +228,7 @@ ArchiveResult<std::unique_ptr<BeaconCursor>> SqliteArchive::OpenCursor(const Bea
 // An archive read as it was found before version 2 has no chart buckets: it is charted from
 // its beacons, as any archive is.
 ArchiveResult<ChartSeries> SqliteArchive::QueryChart(const ChartRequest& request) {
-    if (!chartBuckets_ || !SqliteChartQuery::Handles(request))
+    if (!SqliteSchema::HasChartBuckets(version_) || !SqliteChartQuery::Handles(request))
         return TelemetryArchive::QueryChart(request);
     try {
         return SqliteChartQuery(*db_, request).Run();
@@ -276,6 +278,41 @@ ArchiveResult<std::optional<BeaconTimeSpan>> SqliteArchive::TimeSpan(RecordKind 
         return std::optional<BeaconTimeSpan>{
             BeaconTimeSpan{span.getColumn(0).getInt64(), span.getColumn(1).getInt64()}};
     } catch (const std::exception& failure) {
+        return Failure(failure);
+    }
+}
+
+} // namespace velkor
+
+namespace velkor {
+
+// Read as one transaction, so that the totals and the locations are of the same moment.
+ArchiveResult<std::vector<StationSummary>> SqliteArchive::Stations() {
+    try {
+        db_->exec("BEGIN");
+        std::vector<StationSummary> stations;
+        SQLite::Statement totals(*db_, StationQuery::Totals(SqliteSchema::HasStations(version_)));
+        while (totals.executeStep()) {
+            stations.push_back({totals.getColumn(0).getString(), totals.getColumn(1).getInt64(),
+                                totals.getColumn(2).getInt64(), totals.getColumn(3).getInt64(),
+                                totals.getColumn(4).getInt64(), std::nullopt});
+        }
+        if (SqliteSchema::HasStations(version_)) {
+            std::map<std::string, StationLocation> latest;
+            SQLite::Statement places(*db_, StationQuery::Locations());
+            while (places.executeStep()) {
+                latest[places.getColumn(0).getString()] =
+                    StationLocation{places.getColumn(1).getDouble(), places.getColumn(2).getDouble()};
+            }
+            for (StationSummary& station : stations) {
+                if (const auto found = latest.find(station.station); found != latest.end())
+                    station.location = found->second;
+            }
+        }
+        db_->exec("COMMIT");
+        return stations;
+    } catch (const std::exception& failure) {
+        db_->tryExec("ROLLBACK");
         return Failure(failure);
     }
 }

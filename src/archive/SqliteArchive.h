@@ -41,19 +41,20 @@ public:
     ArchiveResult<std::unique_ptr<BeaconCursor>> OpenCursor(const BeaconQuery& query) override;
     ArchiveResult<ArchiveInfo> Info() override;
     ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) override;
+    ArchiveResult<std::vector<StationSummary>> Stations() override;
     // Reads the chart buckets where a range holds far more beacons than the chart has
     // columns; the answer is the one the beacons themselves give.
     ArchiveResult<ChartSeries> QueryChart(const ChartRequest& request) override;
 
 private:
     SqliteArchive(std::string path, std::unique_ptr<SQLite::Database> db, const SqliteArchiveOptions& options,
-                  bool chartBuckets);
+                  int version);
     ArchiveError Failure(const std::exception& failure) const;
 
     std::string path_;
     std::unique_ptr<SQLite::Database> db_;
     SqliteArchiveOptions options_;
-    bool chartBuckets_;                          // false for an archive of schema 1 opened for reading
+    int version_;                                // an older archive's, when it is only read
     std::unique_ptr<SqliteBeaconWriter> writer_; // made by the first batch
 };
 

@@ -41,7 +41,9 @@ SqliteBeaconWriter::SqliteBeaconWriter(SQLite::Database& db)
     , count_(db, "UPDATE beacon SET receptions = receptions + 1 WHERE id = ?1")
     , move_(db,
             "UPDATE beacon SET receptions = receptions + 1, utc_time = ?2, time_source = ?3 WHERE id = ?1")
-    , reception_(db, "INSERT INTO reception (source, byte_offset, beacon, rx_time) VALUES (?1, ?2, ?3, ?4)")
+    , reception_(db,
+                 "INSERT INTO reception (source, byte_offset, beacon, rx_time, station, latitude, longitude, "
+                 "utc_time) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
     , done_(db, "SELECT done_offset FROM source WHERE id = ?1")
     , progress_(db, "UPDATE source SET done_offset = max(done_offset, ?2), other_frames = other_frames + ?3, "
                     "complete = max(complete, ?4) WHERE id = ?1")
@@ -110,6 +112,18 @@ bool SqliteBeaconWriter::Store(std::int64_t sourceId, const ArchivedBeacon& beac
     reception_.bind(2, static_cast<std::int64_t>(beacon.offset));
     reception_.bind(3, stored.id);
     reception_.bindNoCopy(4, beacon.record.RxTime);
+    if (beacon.station.empty())
+        reception_.bind(5);
+    else
+        reception_.bindNoCopy(5, beacon.station);
+    if (beacon.location) {
+        reception_.bind(6, beacon.location->latitude);
+        reception_.bind(7, beacon.location->longitude);
+    } else {
+        reception_.bind(6);
+        reception_.bind(7);
+    }
+    reception_.bind(8, static_cast<std::int64_t>(beacon.time.seconds));
     reception_.exec();
     reception_.reset();
     return stored.isNew;

@@ -30,8 +30,18 @@ CREATE TABLE reception (
     byte_offset INTEGER NOT NULL,
     beacon INTEGER NOT NULL REFERENCES beacon (id),
     rx_time TEXT NOT NULL,
+    station TEXT,
+    latitude REAL,
+    longitude REAL,
+    utc_time INTEGER,
     PRIMARY KEY (source, byte_offset)
 ) WITHOUT ROWID)";
+
+// Version 3's reception columns: the station that heard it (NULL when the source's own name
+// is all there is), where the station stood, and the UTC time the reception gave the beacon.
+// Receptions stored before version 3 keep them NULL; their time is then the beacon's.
+constexpr const char* kReceptionColumns[] = {"station TEXT", "latitude REAL", "longitude REAL",
+                                             "utc_time INTEGER"};
 
 // Charts and exports ask for one kind in a time range, ordered by time.
 constexpr const char* kTimeIndex = "CREATE INDEX beacon_by_time ON beacon (kind, utc_time)";
@@ -112,12 +122,21 @@ void SqliteSchema::Create(SQLite::Database& db) {
     db.exec("PRAGMA user_version = " + std::to_string(kVersion));
 }
 
-void SqliteSchema::Upgrade(SQLite::Database& db) {
-    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
-        db.exec(SqliteChartBuckets::TableSql(kind));
-    SqliteChartBuckets buckets(db);
-    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
-        buckets.SumUpAll(kind);
+void SqliteSchema::Upgrade(SQLite::Database& db, int fromVersion) {
+    if (!HasChartBuckets(fromVersion)) {
+        for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+            db.exec(SqliteChartBuckets::TableSql(kind));
+        SqliteChartBuckets buckets(db);
+        for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+            buckets.SumUpAll(kind);
+    }
+    if (fromVersion < 3) {
+        for (const char* column : kReceptionColumns)
+            db.exec(std::string("ALTER TABLE reception ADD COLUMN ") + column);
+        // The beacon's time is the best guess at an old reception's, and it is kept before a
+        // later, earlier reception moves the beacon.
+        db.exec("UPDATE reception SET utc_time = (SELECT utc_time FROM beacon WHERE id = reception.beacon)");
+    }
     db.exec("PRAGMA user_version = " + std::to_string(kVersion));
 }
 

@@ -15,8 +15,9 @@ namespace velkor {
 class SqliteSchema {
 public:
     // Stored as PRAGMA user_version. A later version that stores or decodes differently
-    // raises it, and reads older archives' bodies again. 2 added the chart buckets.
-    static constexpr int kVersion = 2;
+    // raises it, and reads older archives' bodies again. 2 added the chart buckets, 3 the
+    // receptions' station, location and time.
+    static constexpr int kVersion = 3;
     // Stored as PRAGMA application_id: "VK24". Tells an archive from other SQLite files.
     static constexpr std::int32_t kApplicationId = 0x564B3234;
 
@@ -39,11 +40,15 @@ public:
     static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where);
     // Makes the tables in an empty file; the caller holds a write transaction.
     static void Create(SQLite::Database& db);
-    // Brings an Older archive to this schema; the caller holds a write transaction. Version 1
-    // gains the chart buckets, summed up from its beacons (seconds for a million).
-    static void Upgrade(SQLite::Database& db);
+    // Brings an Older archive of fromVersion to this schema; the caller holds a write
+    // transaction. Version 1 gains the chart buckets, summed up from its beacons (seconds for
+    // a million); versions 1 and 2 gain the receptions' station columns, empty, and the
+    // beacon's time as each reception's.
+    static void Upgrade(SQLite::Database& db, int fromVersion);
     // Whether an archive of this version keeps chart buckets.
     static bool HasChartBuckets(int version) { return version >= 2; }
+    // Whether an archive of this version keeps each reception's station, location and time.
+    static bool HasStations(int version) { return version >= 3; }
 
     // The column that holds a channel's value: "c0" to "c83".
     static std::string ChannelColumn(int channel) { return "c" + std::to_string(channel); }

@@ -7,12 +7,14 @@
 #include "archive/BeaconCursor.h"
 #include "archive/BeaconQuery.h"
 #include "archive/ChartSeries.h"
+#include "archive/StationSummary.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velkor {
 
@@ -49,6 +51,9 @@ public:
     // The UTC times of the first and last beacon of a kind, nullopt when it holds none: what
     // a chart's ranges need, without Info()'s counting of every beacon.
     virtual ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) = 0;
+    // The stations that heard the archive's beacons, by name: a reception without a callsign
+    // counts for its source (a recording's path, a live connection's name).
+    virtual ArchiveResult<std::vector<StationSummary>> Stations() = 0;
 
     // The whole answer to a query at once, by columns: for a chart of a few channels.
     ArchiveResult<BeaconSeries> QuerySeries(const BeaconQuery& query);

@@ -147,8 +147,8 @@ std::string Dump(const std::string& path, const std::string& table) {
     return text;
 }
 
-// An archive of schema 1 is the same without the buckets. Read as it is, it is charted from
-// its beacons; opened for writing, it gains buckets equal to those kept import by import.
+// An archive of schema 1 is the same without the buckets and the receptions' stations. Read as it is, it is
+// charted from its beacons; opened for writing, it gains buckets equal to those kept import by import.
 TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
     ImportObcTimed();
     ImportFromAnotherStation();
@@ -157,7 +157,10 @@ TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
     ASSERT_NE(kept0, "");
     {
         SQLite::Database db(path_, SQLite::OPEN_READWRITE);
-        db.exec("DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; PRAGMA user_version = 1");
+        db.exec(
+            "DROP TABLE chart_bucket0; DROP TABLE chart_bucket1; ALTER TABLE reception DROP COLUMN station; "
+            "ALTER TABLE reception DROP COLUMN latitude; ALTER TABLE reception DROP COLUMN longitude; "
+            "ALTER TABLE reception DROP COLUMN utc_time; PRAGMA user_version = 1");
     }
     auto reading = SqliteArchive::Open(path_, {false});
     ASSERT_TRUE(reading) << reading.Error().Message();
@@ -166,7 +169,7 @@ TEST_F(ArchiveChart, ArchiveOfSchemaOneIsChartedAndUpgraded) {
     reading->reset();
 
     archive_ = OpenWritable(path_);
-    EXPECT_EQ(InfoOf(*archive_).schemaVersion, 2);
+    EXPECT_EQ(InfoOf(*archive_).schemaVersion, 3);
     EXPECT_EQ(Dump(path_, "chart_bucket0"), kept0);
     EXPECT_EQ(Dump(path_, "chart_bucket1"), kept1);
     ExpectSameCharts(*archive_, "schema 1 upgraded");

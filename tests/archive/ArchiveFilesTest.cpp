@@ -54,7 +54,7 @@ const FileCase kFileCases[] = {
          RunSql(path, "PRAGMA user_version = 7");
          return path;
      },
-     "was written by a newer version of the program (archive schema 7, this one knows up to 2); left as it "
+     "was written by a newer version of the program (archive schema 7, this one knows up to 3); left as it "
      "is"},
     {"damaged",
      [](const ScratchFolder& f) {

@@ -69,13 +69,23 @@ TEST(ArchiveTool, ImportCountsEachRecordingAndAgainAddsNothing) {
     const ProcessResult info = RunArchive({"--archive", folder / "a.sqlite", "info"});
     EXPECT_EQ(info.exitStatus, 0);
     const std::vector<std::string> lines = Lines(info.out);
-    ASSERT_EQ(lines.size(), 7u) << info.out;
+    ASSERT_EQ(lines.size(), 11u) << info.out;
     EXPECT_EQ(lines[0], "archive: " + folder / "a.sqlite");
-    EXPECT_EQ(lines[1], "schema version: 2");
+    EXPECT_EQ(lines[1], "schema version: 3");
     EXPECT_EQ(lines[3], "kind-0 beacons: 235, 2026-03-14 10:02:00 to 2026-03-15 15:23:51 UTC");
     EXPECT_EQ(lines[4], "kind-1 beacons: 118, 2026-03-14 10:02:09 to 2026-03-15 15:23:12 UTC");
     EXPECT_EQ(lines[5], "receptions: 353");
     EXPECT_EQ(lines[6], "sources: 3");
+    EXPECT_EQ(lines[7], "stations: 3");
+    EXPECT_EQ(lines[8], "  " + SamplePaths()[0] +
+                            ": 90 beacons, 90 receptions, 2026-03-14 10:02:00 to 2026-03-14 "
+                            "10:11:37 UTC");
+    EXPECT_EQ(lines[9], "  " + SamplePaths()[1] +
+                            ": 83 beacons, 83 receptions, 2026-03-14 11:38:30 to 2026-03-14 "
+                            "11:48:43 UTC");
+    EXPECT_EQ(lines[10], "  " + SamplePaths()[2] +
+                             ": 180 beacons, 180 receptions, 2026-03-15 10:07:40 to "
+                             "2026-03-15 15:23:51 UTC");
 }
 
 TEST(ArchiveTool, UnreadableRecordingIsSkippedAndFails) {

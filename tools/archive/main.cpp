@@ -8,7 +8,7 @@
 #include "ImportCommand.h"
 #include "InfoCommand.h"
 #include "archive/ArchivePath.h"
-#include "archive/SqliteArchive.h"
+#include "archive/OpenArchive.h"
 #include "export/OutputFile.h"
 #include "model/TerminalText.h"
 
@@ -25,9 +25,9 @@ int Fail(const std::string& message) {
 }
 
 int Run(const ArchiveCommand& command, const std::string& archivePath) {
-    SqliteArchiveOptions options;
+    ArchiveOpenOptions options;
     options.writable = command.verb == ArchiveCommand::Verb::Import;
-    auto archive = SqliteArchive::Open(archivePath, options);
+    auto archive = OpenArchive(archivePath, options);
     if (!archive)
         return Fail(archive.Error().Message());
     switch (command.verb) {

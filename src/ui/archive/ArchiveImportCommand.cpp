@@ -1,5 +1,6 @@
 #include "ui/archive/ArchiveImportCommand.h"
 
+#include "archive/ArchiveName.h"
 #include "ui/common/CoreText.h"
 #include "ui/common/LoadProgress.h"
 #include "ui/common/WaitCursor.h"
@@ -21,6 +22,11 @@ QString CountOf(std::size_t count, const char* noun) {
 
 QString FileName(const std::string& path) {
     return QFileInfo(PathText(path)).fileName();
+}
+
+// A file archive by its file's name; a server's by its URI, without the password.
+QString ArchiveShortName(const std::string& name) {
+    return IsServerArchiveName(name) ? PathText(ArchiveDisplayName(name)) : FileName(name);
 }
 
 // The words of velkor24-archive import.
@@ -96,7 +102,8 @@ QString ArchiveImportCommand::ReportText(const ArchiveImportOutcome& outcome,
         parts << FileName(outcome.reports.front().path) + ": " + tally.Text();
     else if (tally.recordings > 0)
         parts << QStringLiteral("archived %1 into %2: %3")
-                     .arg(CountOf(tally.recordings, "recording"), FileName(archivePath), tally.Text());
+                     .arg(CountOf(tally.recordings, "recording"), ArchiveShortName(archivePath),
+                          tally.Text());
     return (parts + notes).join("; ");
 }
 

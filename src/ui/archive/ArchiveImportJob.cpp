@@ -1,7 +1,7 @@
 #include "ui/archive/ArchiveImportJob.h"
 
+#include "archive/OpenArchive.h"
 #include "archive/RecordingImporter.h"
-#include "archive/SqliteArchive.h"
 
 namespace velkor::ui {
 
@@ -25,7 +25,7 @@ ArchiveImportOutcome ArchiveImportJob::TakeOutcome() {
 
 void ArchiveImportJob::Run() {
     ArchiveImportOutcome outcome;
-    auto archive = SqliteArchive::Open(archivePath_, {true});
+    auto archive = OpenArchive(archivePath_, {true});
     if (!archive) {
         outcome.failure = archive.Error();
     } else {

@@ -1,5 +1,6 @@
 #include "ui/common/Configuration.h"
 
+#include "archive/ArchiveName.h"
 #include "ui/common/CoreText.h"
 
 #include <QDir>
@@ -111,10 +112,11 @@ std::optional<QByteArray> ReadSmallFile(const std::string& path, QString& why) {
     return content;
 }
 
-// The ARCHIVE value as a file's path: no shell expands "~" for conf.ini.
+// The ARCHIVE value as a file's path: no shell expands "~" for conf.ini. A database server's
+// URI is taken as it stands.
 QString ArchiveFile(const QString& value, const QString& programFolder) {
-    if (value.isEmpty())
-        return {};
+    if (value.isEmpty() || IsServerArchiveName(PathBytes(value)))
+        return value;
     QString path = value;
     if (path == "~" || path.startsWith("~/"))
         path = QDir::homePath() + path.mid(1);

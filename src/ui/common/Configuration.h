@@ -38,8 +38,9 @@ public:
     // letter case tells folders apart here. The IMAGE_PATH value is put in front of the
     // picture's name as it stands; the ARCHIVE value names a file: "~" at its start is the
     // user's home folder, a relative path is taken from the program's folder (where
-    // conf.ini is; a program started from a menu has no working folder worth naming), and
-    // the empty value keeps the default place. Later lines win.
+    // conf.ini is; a program started from a menu has no working folder worth naming), a
+    // database server's URI ("postgresql://...") is kept as it stands, and the empty value
+    // keeps the default place. Later lines win.
     static Configuration ReadConfiguration(const QString& programFolder);
 
     // Applies one line of the file.

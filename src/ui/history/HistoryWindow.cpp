@@ -2,7 +2,7 @@
 
 #include "archive/ArchiveInputs.h"
 #include "archive/LastPass.h"
-#include "archive/SqliteArchive.h"
+#include "archive/OpenArchive.h"
 #include "export/AtomicFileWriter.h"
 #include "export/OutputIdentity.h"
 #include "live/SystemClock.h"
@@ -65,7 +65,7 @@ HistoryWindow::HistoryWindow(const QString& archivePath, LimitSet limits,
     , clock_(clock ? *clock : SystemClock::Instance())
     , savePicker_(std::move(savePicker)) {
     setObjectName("HistoryWindow");
-    setWindowTitle("History - " + archivePath);
+    setWindowTitle("History - " + PathText(ArchiveDisplayName(PathBytes(archivePath))));
     if (!savePicker_)
         savePicker_ = std::make_unique<DialogSavePathPicker>(this);
     Build();
@@ -173,7 +173,7 @@ void HistoryWindow::OpenArchive(const QString& path) {
         archiveProblem_ = "No archive: its place could not be told (HOME is not set)";
     } else {
         // Read-only: the window never changes the archive, nor makes one that is missing.
-        auto opened = SqliteArchive::Open(PathBytes(path), {false});
+        auto opened = velkor::OpenArchive(PathBytes(path), {false});
         if (opened) {
             auto span = (*opened)->TimeSpan(RecordKind::Kind0);
             if (span)

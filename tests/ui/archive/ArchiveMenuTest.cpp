@@ -162,7 +162,7 @@ private slots:
         QTest::addColumn<QString>("why");
         // clang-format off
         QTest::newRow("another program's")   << "foreign"   << "is an SQLite database of some other program, not a telemetry archive; left as it is";
-        QTest::newRow("a newer version's")   << "newer"     << "was written by a newer version of the program (archive schema 9, this one knows up to 2); left as it is";
+        QTest::newRow("a newer version's")   << "newer"     << "was written by a newer version of the program (archive schema 9, this one knows up to 3); left as it is";
         QTest::newRow("damaged")             << "damaged"   << "is damaged (an archive without its tables); left as it is";
         QTest::newRow("read-only")           << "read-only" << "cannot be written (Permission denied); left as it is";
         QTest::newRow("busy")                << "busy"      << "is busy: another program is writing to it (waited 5 s); try again later";

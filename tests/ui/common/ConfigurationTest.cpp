@@ -92,6 +92,8 @@ private slots:
         QTest::newRow("home folder")             << QByteArray("ARCHIVE=~/velkor/a.sqlite\r\n")              << "~/velkor/a.sqlite"               << false;
         QTest::newRow("relative: program's")     << QByteArray("ARCHIVE=data/a.sqlite\r\n")                  << "<program folder>/data/a.sqlite"  << false;
         QTest::newRow("~user is no home")        << QByteArray("ARCHIVE=~ann/a.sqlite\r\n")                  << "<program folder>/~ann/a.sqlite"  << false;
+        QTest::newRow("server URI as it stands") << QByteArray("ARCHIVE=postgresql://op@db/Velkor\r\n")      << "postgresql://op@db/Velkor"       << false;
+        QTest::newRow("socket URI as it stands") << QByteArray("ARCHIVE=postgres:///v?host=/run/pg\n")       << "postgres:///v?host=/run/pg"      << false;
         QTest::newRow("empty: the default")      << QByteArray("ARCHIVE=/a.sqlite\r\nARCHIVE=\r\n")          << ""                                << false;
         QTest::newRow("on open yes")             << QByteArray("ARCHIVE_ON_OPEN = yes\r\n")                  << ""                                << true;
         QTest::newRow("on open YES, lower key")  << QByteArray("archive_on_open=YES\r\n")                    << ""                                << true;

@@ -832,6 +832,22 @@ private slots:
             QCOMPARE(ReadAll(path), content);
     }
 
+    // A server's archive is named without its password, in the title and in what is said of
+    // it; here there is no server at the socket's folder, so it cannot be opened.
+    void serverArchiveIsNamedWithoutItsPassword() {
+        const QString uri =
+            "postgresql://op:s3cret@/velkor?host=" + folder_.filePath("none") + "&password=s3cret";
+        const QString shown =
+            "postgresql://op:***@/velkor?host=" + folder_.filePath("none") + "&password=***";
+        auto window = std::make_unique<HistoryWindow>(uri, LimitSet::Defaults());
+        QVERIFY(!window->ArchiveOpen());
+        QCOMPARE(window->windowTitle(), "History - " + shown);
+        QVERIFY2(window->StatusText().startsWith("Cannot open the archive " + shown + ": "),
+                 qPrintable(window->StatusText()));
+        QVERIFY2(!window->StatusText().contains("s3cret"), qPrintable(window->StatusText()));
+        QVERIFY(!QFile::exists(folder_.filePath("none")));
+    }
+
     // An export that names the archive on view (or SQLite's files beside it) would destroy it.
     void exportOverTheArchiveIsRefused_data() {
         QTest::addColumn<QString>("format");
