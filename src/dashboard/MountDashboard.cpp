@@ -8,6 +8,7 @@
 #include "dashboard/DashboardFiles.h"
 #include "dashboard/LatestAnswer.h"
 #include "dashboard/RequestParameters.h"
+#include "dashboard/StationsAnswer.h"
 
 #include <httplib.h>
 
@@ -65,7 +66,9 @@ ArchiveResult<std::string> WithArchive(ArchivePool& pool, const MakeJson& make) 
         (*lease)->Failed();
         return json.Error();
     }
-    return json->dump();
+    // A callsign or a source's name is whatever bytes came: a byte that is not UTF-8 shows as
+    // U+FFFD instead of failing the answer.
+    return json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void ServeFile(const DashboardFile& file, const httplib::Request& request, httplib::Response& response) {
@@ -150,10 +153,6 @@ void MountQueries(httplib::Server& server, DashboardContext& context, const Pool
         }
         StreamBeacons(*pool, std::get<BeaconsRequest>(parsed), response);
     });
-    // The archive keeps no station per reception yet: the table stays empty until it does.
-    server.Get("/api/stations", [](const httplib::Request&, httplib::Response& response) {
-        Answer(response, std::string(R"({"stations":[]})"), "application/json");
-    });
 }
 
 } // namespace
@@ -176,6 +175,7 @@ void MountDashboard(httplib::Server& server, DashboardContext& context) {
     auto alarms = std::make_shared<AlarmWatch>(context.limits);
     MountCachedJson(server, "/api/alarms", pool, context.cacheMilliseconds,
                     [alarms](TelemetryArchive& archive) { return alarms->Answer(archive); });
+    MountCachedJson(server, "/api/stations", pool, context.cacheMilliseconds, StationsAnswer);
     MountQueries(server, context, pool);
 }
 

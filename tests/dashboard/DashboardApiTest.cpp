@@ -275,6 +275,41 @@ TEST_F(DashboardApi, AlarmsListTheLatestValueOutsideItsLimitsPerChannel) {
     }
 }
 
+TEST(DashboardStations, AreTheArchivesStationsWithTheirNamesAsText) {
+    ScratchFolder folder;
+    const std::string archivePath = folder / "stations.sqlite";
+    // A recording named like markup, holding the same beacons behind one frame of its own, is
+    // another source: its receptions count for a station of that name.
+    const std::string markup = "<img src=x onerror=alert(1)>.kss";
+    std::string bytes = ReadBytes(Samples("velkor24-2026-03-14-pass1.kss"));
+    folder.Write(markup, std::string("\xC0\x01\x42\xC0", 4) + bytes);
+    auto archive = OpenWritable(archivePath);
+    Import(*archive, Samples("velkor24-2026-03-14-pass1.kss"));
+    Import(*archive, folder / markup);
+    const auto stations = archive->Stations();
+    ASSERT_TRUE(stations) << stations.Error().Message();
+    ASSERT_EQ(stations->size(), 2u);
+
+    LoopbackDashboard dashboard(archivePath);
+    httplib::Client client = dashboard.Client();
+    const auto answer = client.Get("/api/stations");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200) << answer->body;
+    const nlohmann::json shown = nlohmann::json::parse(answer->body)["stations"];
+    ASSERT_EQ(shown.size(), stations->size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const StationSummary& station = (*stations)[i];
+        EXPECT_EQ(shown[i]["station"], station.station);
+        EXPECT_EQ(shown[i]["beacons"], station.beacons);
+        EXPECT_EQ(shown[i]["receptions"], station.receptions);
+        EXPECT_EQ(shown[i]["first"]["seconds"], *station.first);
+        EXPECT_EQ(shown[i]["last"]["seconds"], *station.last);
+        EXPECT_TRUE(shown[i]["location"].is_null());
+    }
+    EXPECT_NE(answer->body.find("<img src=x onerror=alert(1)>"), std::string::npos)
+        << "data, kept as it came";
+}
+
 TEST(DashboardAlarms, FollowBeaconsThatArriveAfterTheFirstAnswer) {
     ScratchFolder folder;
     const std::string archivePath = folder / "growing.sqlite";

@@ -1,8 +1,8 @@
 // The read side on its own for the browser tests, until velkor24-server mounts it: serves
-// the dashboard over an archive file on 127.0.0.1 at a port the system picks (or the one
-// given, to come back where a page left it), and says which on its first line.
-// Usage: dashboard_test_server ARCHIVE [LIMITS_FILE|-] [PORT]
-#include "archive/SqliteArchive.h"
+// the dashboard over an archive (a file or a database URI) on 127.0.0.1 at a port the system picks (or the
+// one given, to come back where a page left it), and says which on its first line. Usage:
+// dashboard_test_server ARCHIVE [LIMITS_FILE|-] [PORT]
+#include "archive/OpenArchive.h"
 #include "dashboard/MountDashboard.h"
 #include "limits/LimitsFile.h"
 
@@ -20,10 +20,7 @@ int main(int argc, char** argv) {
     velkor::dashboard::DashboardContext context;
     context.openArchive =
         [archivePath]() -> velkor::ArchiveResult<std::unique_ptr<velkor::TelemetryArchive>> {
-        auto archive = velkor::SqliteArchive::Open(archivePath, {false});
-        if (!archive)
-            return archive.Error();
-        return std::unique_ptr<velkor::TelemetryArchive>(std::move(*archive));
+        return velkor::OpenArchive(archivePath);
     };
     if (argc >= 3 && std::string(argv[2]) != "-") {
         velkor::LoadedLimits loaded = velkor::LoadLimitsFrom(argv[2]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/SqliteArchive.h"
+#include "archive/OpenArchive.h"
 #include "dashboard/MountDashboard.h"
 
 #include <httplib.h>
@@ -18,10 +18,7 @@ class LoopbackDashboard {
 public:
     explicit LoopbackDashboard(const std::string& archivePath, LimitSet limits = LimitSet::Defaults()) {
         context_.openArchive = [archivePath]() -> ArchiveResult<std::unique_ptr<TelemetryArchive>> {
-            auto archive = SqliteArchive::Open(archivePath, {false});
-            if (!archive)
-                return archive.Error();
-            return std::unique_ptr<TelemetryArchive>(std::move(*archive));
+            return OpenArchive(archivePath);
         };
         context_.limits = std::move(limits);
         context_.cacheMilliseconds = 0; // every request sees the archive as it is

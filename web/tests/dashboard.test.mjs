@@ -5,7 +5,7 @@
 //   LOAD_BUDGET_MS (3000 unless given).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -49,8 +49,16 @@ let browser; // the browser's one context, on a fresh profile
 let kind0;
 let kind1;
 
+// A recording whose name is markup: its source's name is the station of its receptions. One
+// frame of its own in front makes it a new source holding the first pass's beacons again.
+const MARKUP_NAME = '<img src=x onerror=window.injected=1>';
+
 before(async () => {
   archiveTool('import', samples('velkor24-2026-03-14-pass1.kss'), samples('velkor24-2026-03-14-pass2.kss'));
+  const markupRecording = join(scratch, `${MARKUP_NAME}.kss`);
+  writeFileSync(markupRecording, Buffer.concat([Buffer.from([0xc0, 0x01, 0x42, 0xc0]),
+    readFileSync(samples('velkor24-2026-03-14-pass1.kss'))]));
+  archiveTool('import', markupRecording);
   kind0 = newestBeacon(0);
   kind1 = newestBeacon(1);
   // Channel 3 one above its warning limit, channel 4 one above its alarm limit, channel 36 on
@@ -152,19 +160,13 @@ test('follows new beacons without a reload, and comes back after the server rest
   await page.close();
 });
 
-test('shows a callsign that is markup as text', async () => {
-  const page = await browser.newPage();
-  const callsign = '<img src=x onerror="window.injected=1">';
-  await page.route('**/api/stations', (route) => route.fulfill({
-    contentType: 'application/json',
-    body: JSON.stringify({ stations: [{ station: callsign, beacons: 3, receptions: 4, first: null, last: null, location: { latitude: 48.2, longitude: -16.4 } }] }),
-  }));
-  await page.goto(`http://127.0.0.1:${server.port}/`);
-  await page.waitForSelector('#station-rows .callsign');
-  assert.equal(await page.textContent('#station-rows .callsign'), callsign);
+test('shows a station name that is markup as text', async () => {
+  const { page } = await openPage();
+  await page.waitForFunction(() => document.querySelectorAll('#station-rows .callsign').length >= 2);
+  const names = await page.$$eval('#station-rows .callsign', (cells) => cells.map((cell) => cell.textContent));
+  assert.ok(names.some((name) => name.includes(MARKUP_NAME)), names.join(' | '));
   assert.equal(await page.locator('#station-rows img').count(), 0);
   assert.equal(await page.evaluate(() => window.injected), undefined);
-  assert.match(await page.textContent('#station-rows'), /48\.200° N, 16\.400° W/);
   await page.close();
 });
 
