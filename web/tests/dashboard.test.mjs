@@ -138,6 +138,18 @@ test('draws the chosen channels over the range in the address, with limit lines'
   await page.check('input[name=range][value="24h"]');
   await page.waitForFunction(() => window.location.search.includes('r=24h'));
   assert.equal(new URL(page.url()).searchParams.get('c'), '3,5,60');
+  // A range of its own, in the archive tool's forms: the first pass alone.
+  await page.check('input[name=range][value="custom"]');
+  await page.fill('input[name=from]', '2026-03-14 10:00:00');
+  await page.fill('input[name=to]', '2026-03-14T11:00:00Z');
+  await page.click('button[type=submit]');
+  await page.waitForFunction(() => document.querySelector('[data-chart-channel="3"] figcaption')?.textContent.includes('· 60 beacons'));
+  assert.equal(new URL(page.url()).searchParams.get('from'), '2026-03-14 10:00:00');
+  // A time the archive tool would refuse is refused with its reason.
+  await page.fill('input[name=from]', 'yesterday');
+  await page.click('button[type=submit]');
+  await page.waitForFunction(() => document.querySelector('#chart-problem').textContent !== '');
+  assert.match(await page.textContent('#chart-problem'), /^from: "yesterday" is not a time; give YYYY-MM-DD/);
   await page.close();
 });
 
