@@ -29,8 +29,6 @@ ReadSide::ReadSide(const ServerCommand& command) {
     notes_ = loaded.notes;
     for (const LimitProblem& problem : loaded.problems)
         notes_.push_back(problem.message);
-    notes_.push_back("dashboard limits: " +
-                     (loaded.source.empty() ? std::string("the built-in limits") : loaded.source));
     context_.limits = std::move(loaded.limits);
 }
 

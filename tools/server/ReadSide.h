@@ -17,7 +17,7 @@ class ReadSide {
 public:
     explicit ReadSide(const ServerCommand& command);
 
-    // What the server says about the limits: the file read, and lines of it skipped.
+    // What the server says about the limits: files passed over, and lines skipped.
     const std::vector<std::string>& Notes() const { return notes_; }
     // Mounts the page and the API. The read side must outlive the server.
     void MountOn(httplib::Server& http);
