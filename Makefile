@@ -61,13 +61,15 @@ package: package-build
 
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_TESTS=OFF >/dev/null
-	@cmake --build build-release --target bench_core bench_window bench_archive bench_live bench_server velkor24-decode velkor24-synth
+	@cmake --build build-release --target bench_core bench_window bench_archive bench_live bench_server velkor24-decode velkor24-synth \
+	  velkor24-archive dashboard_bench_server
 	build-release/bench/core/bench_core --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/window/bench_window --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/archive/bench_archive --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/live/bench_live --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/server/bench_server 8 20000 5
 	bench/end-to-end build-release
+	bench/dashboard/run build-release
 
 # AddressSanitizer and UndefinedBehaviorSanitizer, with clang.
 sanitize: deps

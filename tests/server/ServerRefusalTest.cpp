@@ -147,7 +147,8 @@ const std::vector<OtherRequestCase> kOtherRequests = {
          return c.PostBody("/api/telemetry/", "{\"frame\": \"00\"}", "application/json");
      },
      400, "the body is not a form (Content-Type: application/x-www-form-urlencoded)\n"},
-    {"OtherPage", [](SubmissionClient& c) { return c.Get("/"); }, 404,
+    // "/" is the dashboard's page; any page that is neither it nor the API is nothing.
+    {"OtherPage", [](SubmissionClient& c) { return c.Get("/no-such-page"); }, 404,
      "nothing here: stations POST to /api/telemetry/\n"},
     {"GetOfTheSubmissions", [](SubmissionClient& c) { return c.Get("/api/telemetry/"); }, 404,
      "nothing here: stations POST to /api/telemetry/\n"},

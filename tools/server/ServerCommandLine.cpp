@@ -32,7 +32,24 @@ struct RawOptions {
     std::uint32_t norad = 0;
     int timeout = 10;
     std::size_t connections = 64;
+    std::string readListen;
 };
+
+void DefineReadOptions(CLI::App& app, ServerCommand& command, RawOptions& raw) {
+    auto* readOnly =
+        app.add_flag("--read-only", command.readOnly,
+                     "Serve the dashboard's page and API alone on --listen: no submissions taken, "
+                     "the archive only read");
+    app.add_option("--read-listen", raw.readListen,
+                   "Serve the dashboard's page and API on this address instead of beside the submissions")
+        ->type_name("HOST:PORT")
+        ->check(ListenValidator())
+        ->excludes(readOnly);
+    app.add_option("--limits", command.limitsFile,
+                   "Limits file the dashboard judges values by (default: as the window finds it)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
+}
 
 void DefineOptions(CLI::App& app, ServerCommand& command, RawOptions& raw) {
     app.add_option("--archive", command.archive,
@@ -57,6 +74,7 @@ void DefineOptions(CLI::App& app, ServerCommand& command, RawOptions& raw) {
                    "Connections served at once (default 64); more wait until one ends")
         ->type_name("N")
         ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
+    DefineReadOptions(app, command, raw);
 }
 
 } // namespace
@@ -70,9 +88,11 @@ ParsedServerCommandLine ParseServerCommandLine(int argc, const char* const* argv
     ServerCommand command;
     RawOptions raw;
     DefineOptions(app, command, raw);
-    app.footer("Stations POST to http://HOST:PORT/api/telemetry/. SIGTERM or SIGINT ends the server once "
-               "every submission taken is stored.\nExit status: 0 ended by a signal, 1 the archive could not "
-               "be opened or written or the address not listened on, 2 usage error.");
+    app.footer(
+        "Stations POST to http://HOST:PORT/api/telemetry/; the dashboard is at http://HOST:PORT/ (or on "
+        "--read-listen). SIGTERM or SIGINT ends the server once "
+        "every submission taken is stored.\nExit status: 0 ended by a signal, 1 the archive could not "
+        "be opened or written or the address not listened on, 2 usage error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -85,6 +105,8 @@ ParsedServerCommandLine ParseServerCommandLine(int argc, const char* const* argv
         command.norad = raw.norad;
     command.clientTimeout = std::chrono::seconds(raw.timeout);
     command.connections = raw.connections;
+    if (!raw.readListen.empty())
+        command.readListen = ParseListenAddress(raw.readListen).address;
     return {std::move(command), kExitSuccess};
 }
 

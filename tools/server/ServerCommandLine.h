@@ -19,6 +19,11 @@ struct ServerCommand {
     std::string portFile;               // empty: none written
     std::chrono::seconds clientTimeout{10};
     std::size_t connections = 64;
+    // The read side (the dashboard's page and API): on --listen beside the submissions, alone
+    // there with readOnly, or on an address of its own with readListen.
+    bool readOnly = false;
+    std::optional<ListenAddress> readListen;
+    std::string limitsFile; // empty: the user's limits file, else the one beside the program
 };
 
 // The command, or, when the run ends here (help or version shown, or a usage error reported

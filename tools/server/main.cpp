@@ -3,6 +3,7 @@
 // that heard it and where it stands.
 
 #include "CollectorServer.h"
+#include "ReadSide.h"
 #include "ServerArchive.h"
 #include "ServerCommandLine.h"
 #include "ServerExitStatus.h"
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -48,7 +51,63 @@ std::string Summary(const CommitterCounts& counts) {
     return text;
 }
 
-int Serve(const ServerCommand& command, StopSignals& signals, CollectorServer& server) {
+// The read side alone on --listen: no committer, the archive only read.
+int ServeReadOnly(const ServerCommand& command, StopSignals& signals, CollectorServer& server,
+                  ReadSide& reader) {
+    std::string problem;
+    ListenAddress bound = command.listen;
+    bound.port = server.Bind(command.listen, problem);
+    if (bound.port < 0)
+        return Fail(problem);
+    reader.MountOn(server.Http());
+    if (!command.portFile.empty()) {
+        if (auto failure = WriteFileAtomically(command.portFile, std::to_string(bound.port) + "\n")) {
+            server.Stop();
+            return Fail(*failure);
+        }
+    }
+    Say("serving the dashboard on http://" + AuthorityText(bound) + "/ (read only), reading " +
+        ArchiveDisplayName(command.archive));
+    server.Run();
+    Say(signals.Received() == SIGINT ? "ended by SIGINT" : "ended by SIGTERM");
+    return kExitSuccess;
+}
+
+// The read side on an address of its own, served on a thread of its own until Stop().
+class SeparateReadSide {
+public:
+    SeparateReadSide(CollectorServer* server, ReadSide& reader)
+        : server_(server)
+        , reader_(reader) {}
+    ~SeparateReadSide() {
+        if (thread_.joinable()) {
+            server_->Stop();
+            thread_.join();
+        }
+    }
+    SeparateReadSide(const SeparateReadSide&) = delete;
+    SeparateReadSide& operator=(const SeparateReadSide&) = delete;
+
+    // Binds and starts serving; the port, or -1 with why not in problem.
+    int Start(const ListenAddress& address, std::string& problem) {
+        const int port = server_->Bind(address, problem);
+        if (port < 0)
+            return port;
+        reader_.MountOn(server_->Http());
+        thread_ = std::thread([this] { server_->Run(); });
+        return port;
+    }
+
+private:
+    CollectorServer* server_;
+    ReadSide& reader_;
+    std::thread thread_;
+};
+
+int Serve(const ServerCommand& command, StopSignals& signals, CollectorServer& server, ReadSide& reader,
+          CollectorServer* readServer) {
+    if (command.readOnly)
+        return ServeReadOnly(command, signals, server, reader);
     auto archive = OpenServerArchive(command.archive);
     if (!archive)
         return Fail(archive.Error().Message());
@@ -57,18 +116,31 @@ int Serve(const ServerCommand& command, StopSignals& signals, CollectorServer& s
     bound.port = server.Bind(command.listen, problem);
     if (bound.port < 0)
         return Fail(problem);
+    SeparateReadSide separate(readServer, reader);
+    std::string portText = std::to_string(bound.port) + "\n";
+    std::string readText = "http://" + AuthorityText(bound) + "/";
+    if (command.readListen) {
+        ListenAddress readBound = *command.readListen;
+        readBound.port = separate.Start(*command.readListen, problem);
+        if (readBound.port < 0)
+            return Fail(problem);
+        portText += std::to_string(readBound.port) + "\n"; // a second line: the read side's port
+        readText = "http://" + AuthorityText(readBound) + "/";
+    }
     auto committer = BatchingCommitter::Start(std::move(*archive), SourceName(bound));
     if (!committer)
         return Fail(committer.Error().Message());
     MountRoutes(server.Http(), {**committer, command.norad, command.archive});
+    if (!command.readListen)
+        reader.MountOn(server.Http());
     if (!command.portFile.empty()) {
-        if (auto failure = WriteFileAtomically(command.portFile, std::to_string(bound.port) + "\n")) {
+        if (auto failure = WriteFileAtomically(command.portFile, portText)) {
             server.Stop();
             return Fail(*failure);
         }
     }
     Say("listening on http://" + AuthorityText(bound) + kTelemetryPath + ", storing into " +
-        ArchiveDisplayName(command.archive));
+        ArchiveDisplayName(command.archive) + "; the dashboard on " + readText);
     server.Run();
     const auto unmarked = (*committer)->Finish();
     const int signal = signals.Received();
@@ -90,6 +162,16 @@ int main(int argc, char** argv) {
     const ServerCommand& command = *parsed.command;
     const ServerLimits limits{64 * 1024, command.clientTimeout, command.connections};
     CollectorServer server(limits, [](const std::string& line) { Say(line); });
-    StopSignals signals([&server](int) { server.Stop(); });
-    return Serve(command, signals, server);
+    std::unique_ptr<CollectorServer> readServer;
+    if (command.readListen)
+        readServer = std::make_unique<CollectorServer>(limits, [](const std::string& line) { Say(line); });
+    StopSignals signals([&server, &readServer](int) {
+        server.Stop();
+        if (readServer)
+            readServer->Stop();
+    });
+    ReadSide reader(command);
+    for (const std::string& note : reader.Notes())
+        Say(note);
+    return Serve(command, signals, server, reader, readServer.get());
 }
