@@ -1,23 +1,13 @@
 #include "archive/ArchivePlace.h"
 
+#include "model/FileTypeText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
 namespace velkor {
 namespace {
-
-std::string WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
 
 ArchiveError Refusal(const std::string& path, const std::string& what) {
     return {path, "is " + what + ", not an archive file; left as it is"};
@@ -30,7 +20,7 @@ ArchiveResult<ArchivePlace> LookAtArchivePlace(const std::string& path) {
     if (::stat(path.c_str(), &found) == 0) {
         if (S_ISREG(found.st_mode))
             return ArchivePlace::RegularFile;
-        return Refusal(path, WhatItIs(found.st_mode));
+        return Refusal(path, FileTypeText(found.st_mode));
     }
     const int error = errno;
     if (error != ENOENT)

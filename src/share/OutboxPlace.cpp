@@ -1,5 +1,7 @@
 #include "share/OutboxPlace.h"
 
+#include "model/FileTypeText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,18 +9,6 @@
 
 namespace velkor {
 namespace {
-
-std::string WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
 
 std::string Refusal(const std::string& path, const std::string& what) {
     return path + ": is " + what + ", not an outbox file; left as it is";
@@ -42,7 +32,8 @@ std::optional<std::string> DefaultOutboxPath() {
 std::optional<std::string> OutboxPlaceProblem(const std::string& path) {
     struct stat found {};
     if (::stat(path.c_str(), &found) == 0)
-        return S_ISREG(found.st_mode) ? std::nullopt : std::optional(Refusal(path, WhatItIs(found.st_mode)));
+        return S_ISREG(found.st_mode) ? std::nullopt
+                                      : std::optional(Refusal(path, FileTypeText(found.st_mode)));
     const int error = errno;
     if (error != ENOENT)
         return path + ": cannot be opened (" + std::strerror(error) + ")";
