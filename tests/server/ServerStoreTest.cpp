@@ -1,6 +1,7 @@
 // Stations posting to the server on loopback: what is answered 201 is in the archive, read
 // back through the archive library, one client or several at once, and after SIGTERM or
 // SIGKILL.
+#include "ArchiveReadBack.h"
 #include "ServerProcess.h"
 #include "SubmissionClient.h"
 #include "archive/SqliteArchive.h"
@@ -26,32 +27,6 @@ std::string Timestamp(std::int64_t seconds) {
     std::string text = UtcDateTimeText(seconds);
     text[10] = 'T';
     return text + ".250Z";
-}
-
-std::unique_ptr<SqliteArchive> OpenForReading(const std::string& path) {
-    auto archive = SqliteArchive::Open(path, {false});
-    if (!archive)
-        throw std::runtime_error(archive.Error().Message());
-    return std::move(*archive);
-}
-
-// Every beacon of a kind: its body, time and receptions.
-std::vector<BeaconRow> Beacons(TelemetryArchive& archive, RecordKind kind) {
-    BeaconQuery query;
-    query.kind = kind;
-    query.withBodies = true;
-    auto cursor = archive.OpenCursor(query);
-    if (!cursor)
-        throw std::runtime_error(cursor.Error().Message());
-    std::vector<BeaconRow> rows;
-    for (BeaconRow row;;) {
-        const ArchiveResult<bool> more = (*cursor)->Next(row);
-        if (!more)
-            throw std::runtime_error(more.Error().Message());
-        if (!*more)
-            return rows;
-        rows.push_back(row);
-    }
 }
 
 std::set<Bytes> BodiesIn(TelemetryArchive& archive) {

@@ -1,11 +1,11 @@
 // The whole path a team relies on: a station's decoder shares a recorded pass with
 // --share, the collector stores it, and the team's archive then holds what the station's own
 // archive would: the same beacons at the same times, each with the station that heard it.
+#include "ArchiveReadBack.h"
 #include "ProcessRunner.h"
 #include "ServerProcess.h"
 #include "SynthRecording.h"
 #include "archive/RecordingImporter.h"
-#include "archive/SqliteArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +15,12 @@
 namespace velkor::test {
 namespace {
 
-std::unique_ptr<SqliteArchive> OpenArchiveFile(const std::string& path, bool writable) {
-    auto archive = SqliteArchive::Open(path, {writable});
-    if (!archive)
-        throw std::runtime_error(archive.Error().Message());
-    return std::move(*archive);
-}
-
 // Every beacon's time, by its body.
 std::map<Bytes, BeaconTime> TimesByBody(TelemetryArchive& archive) {
     std::map<Bytes, BeaconTime> times;
-    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1}) {
-        BeaconQuery query;
-        query.kind = kind;
-        query.withBodies = true;
-        auto cursor = archive.OpenCursor(query);
-        if (!cursor)
-            throw std::runtime_error(cursor.Error().Message());
-        for (BeaconRow row;;) {
-            const ArchiveResult<bool> more = (*cursor)->Next(row);
-            if (!more)
-                throw std::runtime_error(more.Error().Message());
-            if (!*more)
-                break;
+    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
+        for (const BeaconRow& row : Beacons(archive, kind))
             times[row.body] = row.time;
-        }
-    }
     return times;
 }
 
@@ -61,13 +41,15 @@ TEST(StationToCollector, SharedPassArrivesAsTheStationsOwnArchiveHoldsIt) {
     ASSERT_EQ(shared.exitStatus, 0) << shared.err;
     ASSERT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
 
-    const auto own = OpenArchiveFile(folder / "own.sqlite", true);
+    auto opened = SqliteArchive::Open(folder / "own.sqlite", {true});
+    ASSERT_TRUE(opened) << opened.Error().Message();
+    const std::unique_ptr<SqliteArchive> own = std::move(*opened);
     RecordingImporter importer(*own);
     const ArchiveResult<ImportReport> report = importer.Import(recording);
     ASSERT_TRUE(report) << report.Error().Message();
     ASSERT_EQ(report->newBeacons, 60U);
 
-    const auto team = OpenArchiveFile(folder / "team.sqlite", false);
+    const auto team = OpenForReading(folder / "team.sqlite");
     const std::map<Bytes, BeaconTime> teamTimes = TimesByBody(*team);
     const std::map<Bytes, BeaconTime> ownTimes = TimesByBody(*own);
     ASSERT_EQ(teamTimes.size(), ownTimes.size());
