@@ -1,7 +1,7 @@
 #include "ui/live/LiveMqttFeed.h"
 
-#include "share/MqttPublisher.h"
 #include "rows/RecordRow.h"
+#include "share/MqttPublisher.h"
 
 #include <algorithm>
 
