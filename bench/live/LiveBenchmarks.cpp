@@ -31,9 +31,11 @@ using velkor::ByteView;
 constexpr int kBeacons = 200'000;
 
 // The beacons of a generated recording (their values move like a satellite's), repeated to
-// kBeacons, as one KISS stream.
-const Bytes& BeaconStream() {
-    static const Bytes stream = [] {
+// kBeacons, as one KISS stream. distinct makes every beacon of the stream another frame (its
+// last three bytes count), as beacons of a real pass are: a frame repeated within the second
+// it arrives in is one frame to the outbox, which would flatter sharing.
+const Bytes& BeaconStream(bool distinct = false) {
+    static const std::vector<Bytes> bodies = [] {
         velkor::synth::SynthOptions options;
         options.kind0Beacons = 1000;
         options.kind1Beacons = 1000;
@@ -48,12 +50,22 @@ const Bytes& BeaconStream() {
             bool TooLong(std::uint64_t, std::uint64_t) { return true; }
         } beacons;
         velkor::KissFrameCutter().Feed(velkor::synth::MakeRecording(options), beacons);
-        Bytes out;
-        for (int n = 0; n < kBeacons; ++n)
-            velkor::AppendKissFrame(out, beacons.bodies[static_cast<std::size_t>(n) % beacons.bodies.size()]);
-        return out;
+        return beacons.bodies;
     }();
-    return stream;
+    const auto make = [](bool differ) {
+        Bytes out;
+        for (int n = 0; n < kBeacons; ++n) {
+            Bytes body = bodies[static_cast<std::size_t>(n) % bodies.size()];
+            if (differ)
+                for (std::size_t i = 0; i < 3; ++i)
+                    body[body.size() - 1 - i] = static_cast<std::uint8_t>(n >> (8 * i));
+            velkor::AppendKissFrame(out, body);
+        }
+        return out;
+    };
+    static const Bytes repeated = make(false);
+    static const Bytes different = make(true);
+    return distinct ? different : repeated;
 }
 
 // Accepts one connection on 127.0.0.1, sends the stream and closes. Gives up after 10 s
@@ -103,8 +115,9 @@ private:
     std::thread thread_;
 };
 
+// The argument: 1 when every beacon of the stream is another frame.
 void BM_LiveBeacons(benchmark::State& state) {
-    const Bytes& stream = BeaconStream();
+    const Bytes& stream = BeaconStream(state.range(0) != 0);
     for (auto _ : state) {
         velkor::TelemetryStore store;
         velkor::FrameDispatcher dispatcher(store);
@@ -125,13 +138,13 @@ void BM_LiveBeacons(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBeacons);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
 }
-BENCHMARK(BM_LiveBeacons)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveBeacons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with sharing on and the server away (nothing listens on its port): every beacon
 // goes on to the outbox as well, which its own thread writes. Each beacon gets the arrival
 // second as its time, so repeated beacons within a second are one frame, as in the program.
 void BM_LiveBeaconsSharing(benchmark::State& state) {
-    const Bytes& stream = BeaconStream();
+    const Bytes& stream = BeaconStream(state.range(0) != 0);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velkor-bench-live-share";
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,7 +187,7 @@ void BM_LiveBeaconsSharing(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(state.iterations() * kBeacons);
 }
-BENCHMARK(BM_LiveBeaconsSharing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveBeaconsSharing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
