@@ -26,6 +26,7 @@ std::optional<std::string> QueryProblem(const BeaconQuery& query);
 
 // One beacon of a query's answer.
 struct BeaconRow {
+    std::int64_t id = 0; // the beacon's own number in its archive, to ask who heard it
     BeaconTime time;
     int receptions = 0;
     std::vector<double> values; // one per query channel

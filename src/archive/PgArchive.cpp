@@ -48,6 +48,8 @@ ArchiveResult<std::unique_ptr<PgArchive>> PgArchive::Open(const std::string& uri
                 return *refusal;
             version = PgSchema::kVersion;
         }
+        if (options.writable)
+            PgSchema::Complete(*db);
         return std::unique_ptr<PgArchive>(new PgArchive(uri, std::move(db), options, version));
     } catch (const PgFailure& failure) {
         return Explain(where, failure);
@@ -203,6 +205,30 @@ ArchiveResult<std::vector<StationSummary>> PgArchive::Stations() {
         return stations;
     } catch (const PgFailure& failure) {
         db_->Rollback();
+        return Failure(failure);
+    }
+}
+
+// All the beacons in one statement: the ids go over as one array.
+ArchiveResult<std::vector<std::vector<std::string>>>
+PgArchive::HeardBy(std::span<const std::int64_t> beacons) {
+    std::vector<std::vector<std::string>> heard(beacons.size());
+    if (beacons.empty())
+        return heard;
+    std::string ids = "{";
+    for (const std::int64_t id : beacons)
+        ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+    ids += "}";
+    try {
+        const PgRows rows = db_->Exec(
+            StationQuery::HeardBy(PgSchema::HasStations(version_), "= ANY($1::bigint[])"), {PgValue(ids)});
+        for (int r = 0; r < rows.Count(); ++r) {
+            for (std::size_t i = 0; i < beacons.size(); ++i)
+                if (beacons[i] == rows.Int(r, 0))
+                    heard[i].push_back(rows.Text(r, 1));
+        }
+        return heard;
+    } catch (const PgFailure& failure) {
         return Failure(failure);
     }
 }

@@ -33,6 +33,8 @@ public:
     ArchiveResult<ArchiveInfo> Info() override;
     ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) override;
     ArchiveResult<std::vector<StationSummary>> Stations() override;
+    ArchiveResult<std::vector<std::vector<std::string>>>
+    HeardBy(std::span<const std::int64_t> beacons) override;
     // Reads the chart buckets, in the database, as the SQLite archive does.
     ArchiveResult<ChartSeries> QueryChart(const ChartRequest& request) override;
 

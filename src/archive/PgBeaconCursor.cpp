@@ -5,14 +5,15 @@
 namespace velkor {
 namespace {
 
-constexpr int kFirstValueColumn = 4;
+constexpr int kIdColumn = 4;
+constexpr int kFirstValueColumn = 5;
 constexpr const char* kFetch = "FETCH 5000 FROM beacons";
 
 // Only channel numbers checked against the catalogue become part of the text; the kind and
 // the times are bound. The time index gives the rows in (time, id) order without sorting.
 std::string QuerySql(const BeaconQuery& query) {
     std::string sql = "DECLARE beacons NO SCROLL CURSOR FOR SELECT utc_time, time_source, receptions, ";
-    sql += query.withBodies ? "body" : "NULL";
+    sql += query.withBodies ? "body, id" : "NULL, id";
     for (const int channel : query.channels)
         sql += ", " + SqliteSchema::ChannelColumn(channel);
     return sql + " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 ORDER BY utc_time, id";
@@ -48,6 +49,7 @@ ArchiveResult<bool> PgBeaconCursor::Next(BeaconRow& row) {
         row.time.seconds = rows.Int(r, 0);
         row.time.source = rows.Int(r, 1) == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
         row.receptions = static_cast<int>(rows.Int(r, 2));
+        row.id = rows.Int(r, kIdColumn);
         if (withBodies_)
             row.body = rows.Bytes(r, 3);
         row.values.resize(channelCount_);

@@ -39,7 +39,8 @@ CREATE TABLE reception (
 // for it and then finds the beacon. The time index ends in the id: charts read in (time, id)
 // order without sorting.
 constexpr const char* kIndexes[] = {"CREATE UNIQUE INDEX beacon_by_body ON beacon (sha256(body))",
-                                    "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)"};
+                                    "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)",
+                                    "CREATE INDEX reception_by_beacon ON reception (beacon)"};
 
 std::string BeaconTable() {
     std::string sql = R"(
@@ -158,6 +159,23 @@ std::optional<ArchiveError> PgSchema::MakeCurrent(PgConnection& db, const std::s
         throw;
     }
     return std::nullopt;
+}
+
+void PgSchema::Complete(PgConnection& db) {
+    if (!db.Exec("SELECT to_regclass('reception_by_beacon')").IsNull(0, 0))
+        return;
+    db.Exec("BEGIN");
+    try {
+        db.Exec(kSchemaLock);
+        db.Exec("CREATE INDEX IF NOT EXISTS reception_by_beacon ON reception (beacon)");
+        db.Exec("COMMIT");
+    } catch (const PgFailure& failure) {
+        db.Rollback();
+        // A writer that does not own the tables may not index them: it writes all the same,
+        // and the owner's next start adds the index.
+        if (failure.State() != "42501")
+            throw;
+    }
 }
 
 } // namespace velkor

@@ -122,6 +122,7 @@ ArchiveResult<std::unique_ptr<SqliteArchive>> SqliteArchive::Open(const std::str
             const bool current = found.state == SqliteSchema::State::Current;
             if (auto refusal = current ? std::nullopt : MakeCurrent(*db, path))
                 return *refusal;
+            SqliteSchema::Complete(*db);
             version = SqliteSchema::kVersion;
         }
         return std::unique_ptr<SqliteArchive>(new SqliteArchive(path, std::move(db), options, version));
@@ -311,6 +312,27 @@ ArchiveResult<std::vector<StationSummary>> SqliteArchive::Stations() {
         }
         db_->exec("COMMIT");
         return stations;
+    } catch (const std::exception& failure) {
+        db_->tryExec("ROLLBACK");
+        return Failure(failure);
+    }
+}
+
+// One read transaction, so that every beacon's stations are of the same moment.
+ArchiveResult<std::vector<std::vector<std::string>>>
+SqliteArchive::HeardBy(std::span<const std::int64_t> beacons) {
+    try {
+        db_->exec("BEGIN");
+        std::vector<std::vector<std::string>> heard(beacons.size());
+        SQLite::Statement query(*db_, StationQuery::HeardBy(SqliteSchema::HasStations(version_), "= ?1"));
+        for (std::size_t i = 0; i < beacons.size(); ++i) {
+            query.reset();
+            query.bind(1, static_cast<std::int64_t>(beacons[i]));
+            while (query.executeStep())
+                heard[i].push_back(query.getColumn(1).getString());
+        }
+        db_->exec("COMMIT");
+        return heard;
     } catch (const std::exception& failure) {
         db_->tryExec("ROLLBACK");
         return Failure(failure);

@@ -42,6 +42,8 @@ public:
     ArchiveResult<ArchiveInfo> Info() override;
     ArchiveResult<std::optional<BeaconTimeSpan>> TimeSpan(RecordKind kind) override;
     ArchiveResult<std::vector<StationSummary>> Stations() override;
+    ArchiveResult<std::vector<std::vector<std::string>>>
+    HeardBy(std::span<const std::int64_t> beacons) override;
     // Reads the chart buckets where a range holds far more beacons than the chart has
     // columns; the answer is the one the beacons themselves give.
     ArchiveResult<ChartSeries> QueryChart(const ChartRequest& request) override;

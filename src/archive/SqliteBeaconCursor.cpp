@@ -6,13 +6,14 @@
 namespace velkor {
 namespace {
 
-constexpr int kFirstValueColumn = 4;
+constexpr int kIdColumn = 4;
+constexpr int kFirstValueColumn = 5;
 
 // Only channel numbers checked against the catalogue become part of the text; the kind and
 // the times are bound. The time index gives the rows in (time, id) order without sorting.
 std::string QuerySql(const BeaconQuery& query) {
     std::string sql = "SELECT utc_time, time_source, receptions, ";
-    sql += query.withBodies ? "body" : "NULL";
+    sql += query.withBodies ? "body, id" : "NULL, id";
     for (const int channel : query.channels)
         sql += ", " + SqliteSchema::ChannelColumn(channel);
     return sql + " FROM beacon WHERE kind = ?1 AND utc_time >= ?2 AND utc_time < ?3 ORDER BY utc_time, id";
@@ -40,6 +41,7 @@ ArchiveResult<bool> SqliteBeaconCursor::Next(BeaconRow& row) {
         row.time.source =
             statement_.getColumn(1).getInt() == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
         row.receptions = statement_.getColumn(2).getInt();
+        row.id = statement_.getColumn(kIdColumn).getInt64();
         if (withBodies_) {
             const SQLite::Column body = statement_.getColumn(3);
             const auto* bytes = static_cast<const std::uint8_t*>(body.getBlob());

@@ -46,6 +46,10 @@ constexpr const char* kReceptionColumns[] = {"station TEXT", "latitude REAL", "l
 // Charts and exports ask for one kind in a time range, ordered by time.
 constexpr const char* kTimeIndex = "CREATE INDEX beacon_by_time ON beacon (kind, utc_time)";
 
+// Who heard a beacon: its receptions found without reading all of them.
+constexpr const char* kReceptionIndex =
+    "CREATE INDEX IF NOT EXISTS reception_by_beacon ON reception (beacon)";
+
 // Beacons: each distinct frame body once. body_key is the body's BeaconKey, moved on to the
 // next free number in the rare case that two bodies share one: unique and short where an
 // index on the bodies would hold every body twice. The channel columns are REAL:
@@ -116,6 +120,7 @@ void SqliteSchema::Create(SQLite::Database& db) {
     db.exec(BeaconTable());
     db.exec(kReceptionTable);
     db.exec(kTimeIndex);
+    db.exec(kReceptionIndex);
     for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
         db.exec(SqliteChartBuckets::TableSql(kind));
     db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -138,6 +143,11 @@ void SqliteSchema::Upgrade(SQLite::Database& db, int fromVersion) {
         db.exec("UPDATE reception SET utc_time = (SELECT utc_time FROM beacon WHERE id = reception.beacon)");
     }
     db.exec("PRAGMA user_version = " + std::to_string(kVersion));
+}
+
+void SqliteSchema::Complete(SQLite::Database& db) {
+    if (db.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'reception_by_beacon'").getInt() == 0)
+        db.exec(kReceptionIndex);
 }
 
 } // namespace velkor

@@ -45,6 +45,11 @@ public:
     // a million); versions 1 and 2 gain the receptions' station columns, empty, and the
     // beacon's time as each reception's.
     static void Upgrade(SQLite::Database& db, int fromVersion);
+    // Adds what a current archive may lack without being of another version: the index of
+    // the receptions by beacon, which archives made before it was kept lack (and readers do
+    // without, scanning the receptions). Only reads when nothing is missing, so a busy
+    // archive still opens.
+    static void Complete(SQLite::Database& db);
     // Whether an archive of this version keeps chart buckets.
     static bool HasChartBuckets(int version) { return version >= 2; }
     // Whether an archive of this version keeps each reception's station, location and time.

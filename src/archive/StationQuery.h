@@ -16,6 +16,9 @@ public:
     // Every located reception: station, latitude, longitude, ordered so that each station's
     // latest location comes last among its rows.
     static std::string Locations();
+    // Beacon, station: each station that heard one of the beacons chosen by beaconTest (SQL
+    // on the reception's beacon, such as "= ?1"), once, in the order it first heard it.
+    static std::string HeardBy(bool withColumns, const std::string& beaconTest);
 };
 
 } // namespace velkor

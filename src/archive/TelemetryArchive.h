@@ -54,6 +54,12 @@ public:
     // The stations that heard the archive's beacons, by name: a reception without a callsign
     // counts for its source (a recording's path, a live connection's name).
     virtual ArchiveResult<std::vector<StationSummary>> Stations() = 0;
+    // For each beacon (BeaconRow::id), the stations that heard it, named as Stations() names
+    // them, each once, in the order they first heard it; an empty list for a beacon the
+    // archive does not hold. One look up an index per beacon: for the few beacons a screen
+    // shows, not for an export.
+    virtual ArchiveResult<std::vector<std::vector<std::string>>>
+    HeardBy(std::span<const std::int64_t> beacons) = 0;
 
     // The whole answer to a query at once, by columns: for a chart of a few channels.
     ArchiveResult<BeaconSeries> QuerySeries(const BeaconQuery& query);

@@ -15,7 +15,7 @@ ArchiveResult<nlohmann::json> AlarmWatch::Answer(TelemetryArchive& archive) {
     for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
         if (auto failure = Follow(archive, kind))
             return *failure;
-    return Json();
+    return Json(archive);
 }
 
 std::optional<ArchiveError> AlarmWatch::Follow(TelemetryArchive& archive, RecordKind kind) {
@@ -58,8 +58,9 @@ std::optional<ArchiveError> AlarmWatch::Read(TelemetryArchive& archive, RecordKi
         const TelemetryRecord* previous = progress.last ? &*progress.last : nullptr;
         for (ChannelVerdict& verdict : CheckRecord(limits_, kind, record, previous)) {
             const auto channel = static_cast<std::size_t>(verdict.channel);
-            found_[channel] = FoundAlarm{verdict.channel, std::move(verdict.verdict), record.Values[channel],
-                                         row.time.seconds, row.receptions};
+            found_[channel] = FoundAlarm{verdict.channel,        std::move(verdict.verdict),
+                                         record.Values[channel], row.time.seconds,
+                                         row.receptions,         row.id};
         }
         progress.last = record;
     }
@@ -74,21 +75,29 @@ void AlarmWatch::Forget(RecordKind kind) {
             alarm.reset();
 }
 
-nlohmann::json AlarmWatch::Json() const {
+ArchiveResult<nlohmann::json> AlarmWatch::Json(TelemetryArchive& archive) const {
     std::vector<const FoundAlarm*> alarms;
     for (const auto& alarm : found_)
         if (alarm)
             alarms.push_back(&*alarm);
     std::stable_sort(alarms.begin(), alarms.end(),
                      [](const FoundAlarm* a, const FoundAlarm* b) { return a->time > b->time; });
+    std::vector<std::int64_t> beacons;
+    for (const FoundAlarm* alarm : alarms)
+        beacons.push_back(alarm->beacon);
+    auto heard = archive.HeardBy(beacons);
+    if (!heard)
+        return heard.Error();
     nlohmann::json list = nlohmann::json::array();
-    for (const FoundAlarm* alarm : alarms) {
+    for (std::size_t i = 0; i < alarms.size(); ++i) {
+        const FoundAlarm* alarm = alarms[i];
         nlohmann::json item = ChannelJson(alarm->channel);
         item["text"] = NumberText(alarm->value);
         item["level"] = LevelName(alarm->verdict.level);
         item["limit"] = alarm->verdict.limit;
         item["time"] = TimeJson(alarm->time);
         item["receptions"] = alarm->receptions;
+        item["stations"] = std::move((*heard)[i]);
         list.push_back(std::move(item));
     }
     return nlohmann::json{{"alarms", std::move(list)}};

@@ -18,8 +18,9 @@ namespace velkor::dashboard {
 inline constexpr std::int64_t kAlarmLookBackSeconds = 7 * 86400;
 
 // The answer of /api/alarms: for each channel that was outside its limits, its latest such
-// value with level, limit, time and receptions; newest first. Each beacon is judged against
-// the one before it, as the window judges a record against the record before it in its table.
+// value with level, limit, time, receptions and the stations that heard it; newest first.
+// Each beacon is judged against the one before it, as the window judges a record against the
+// record before it in its table.
 // The first answer reads the last week; later ones read only the beacons that came since, so
 // screens polling every few seconds cost the archive next to nothing. A beacon that arrives
 // with a time before the newest one already read is not judged.
@@ -37,6 +38,7 @@ private:
         double value = 0;
         std::int64_t time = 0;
         int receptions = 0;
+        std::int64_t beacon = 0; // its id, for the stations that heard it
     };
     // How far each kind has been read, and its last beacon's values for the next one.
     struct KindProgress {
@@ -48,7 +50,8 @@ private:
     std::optional<ArchiveError> Read(TelemetryArchive& archive, RecordKind kind, std::int64_t from,
                                      std::int64_t to);
     void Forget(RecordKind kind);
-    nlohmann::json Json() const;
+    // The stations are asked for on every answer: a beacon may be heard by more since.
+    ArchiveResult<nlohmann::json> Json(TelemetryArchive& archive) const;
 
     const LimitSet& limits_;
     std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include "rows/ChannelList.h"
 
 #include <optional>
+#include <span>
 
 namespace velkor::dashboard {
 namespace {
@@ -72,9 +73,13 @@ ArchiveResult<nlohmann::json> KindJson(TelemetryArchive& archive, RecordKind kin
     auto passStart = LastPassStart(archive, kind, kPassGapSeconds);
     if (!passStart)
         return passStart.Error();
+    auto heard = archive.HeardBy(std::span(&newest.id, 1));
+    if (!heard)
+        return heard.Error();
     answer["time"] = TimeJson(newest.time.seconds);
     answer["timeSource"] = std::string(TimeSourceName(newest.time.source));
     answer["receptions"] = newest.receptions;
+    answer["stations"] = std::move(heard->front());
     answer["first"] = TimeJson((*span)->first);
     answer["lastPassStart"] = TimeJson(*passStart);
     const std::vector<int> channels = ChannelsOfKind(kind);

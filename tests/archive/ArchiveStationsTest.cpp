@@ -2,6 +2,7 @@
 // archive sums them up by station, also for an archive made before receptions kept them.
 #include "ArchiveBackend.h"
 #include "ArchiveTestSupport.h"
+#include "TestBeacons.h"
 #include "archive/BeaconKey.h"
 #include "decode/BeaconShape.h"
 
@@ -61,6 +62,32 @@ std::vector<std::string> StationTexts(TelemetryArchive& archive) {
     return texts;
 }
 
+// Each beacon's stations as one text: "beacon 1: DL0TST, OK1ABC".
+std::vector<std::string> HeardTexts(TelemetryArchive& archive, const std::vector<std::int64_t>& ids,
+                                    const std::vector<std::string>& labels) {
+    const auto heard = archive.HeardBy(ids);
+    if (!heard)
+        throw std::runtime_error(heard.Error().Message());
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < heard->size(); ++i) {
+        std::string text = labels[i] + ":";
+        for (const std::string& station : (*heard)[i])
+            text += (text.back() == ':' ? " " : ", ") + station;
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Every kind-0 beacon's id, labelled by its channel 0.
+void BeaconIds(TelemetryArchive& archive, std::vector<std::int64_t>& ids, std::vector<std::string>& labels) {
+    BeaconQuery query;
+    query.channels = {0};
+    for (const BeaconRow& row : Rows(archive, query)) {
+        ids.push_back(row.id);
+        labels.push_back("beacon " + std::to_string(static_cast<int>(row.values[0])));
+    }
+}
+
 class ArchiveStations : public BackendTest {};
 VELKOR_ON_BOTH_BACKENDS(ArchiveStations);
 
@@ -83,6 +110,63 @@ TEST_P(ArchiveStations, SumsUpReceptionsByStation) {
     const ArchiveInfo info = InfoOf(*archive);
     EXPECT_EQ(info.kinds[0].beacons, 3);
     EXPECT_EQ(info.receptions, 5);
+}
+
+// Who heard a beacon: each station once, the first to hear it first, whichever source told
+// the archive first; a reception without a callsign (here a recording's) names its source.
+TEST_P(ArchiveStations, HeardByNamesEachBeaconsStationsInTheOrderTheyHeardIt) {
+    auto archive = OpenWritableArchive(NewArchive());
+    // Beacon 1: OK1ABC first by time, though its source came second and its name sorts last.
+    Store(*archive, "live one",
+          {{1, kNoon + 5, "DL0TST", std::nullopt}, {2, kNoon + 60, "OK1ABC", std::nullopt}});
+    Store(*archive, "live two",
+          {{1, kNoon, "OK1ABC", std::nullopt},
+           {1, kNoon + 7, "DL0TST", std::nullopt},
+           {1, kNoon + 9, "OK1ABC", std::nullopt},
+           {3, kNoon - 30, "", std::nullopt}});
+    const std::string recording = folder_.Write(
+        "pass.kss", Concat({TimestampFrame("2026-03-14 12:01:30"), Frame(Kind0BodyWithChannel0(2)),
+                            TimestampFrame("2026-03-14 12:10:00"), Frame(Kind0BodyWithChannel0(4))}));
+    Import(*archive, recording);
+
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> labels;
+    BeaconIds(*archive, ids, labels);
+    ids.push_back(ids[0]); // asked twice: told twice
+    labels.push_back(labels[0]);
+    ids.push_back(ids[0] + ids[1] + ids[2] + ids[3] + 1000); // no beacon of the archive
+    labels.push_back("none");
+    EXPECT_EQ(HeardTexts(*archive, ids, labels), (std::vector<std::string>{
+                                                     "beacon 3: live two",
+                                                     "beacon 1: OK1ABC, DL0TST",
+                                                     "beacon 2: OK1ABC, " + recording,
+                                                     "beacon 4: " + recording,
+                                                     "beacon 3: live two",
+                                                     "none:",
+                                                 }));
+    EXPECT_EQ(HeardTexts(*archive, {}, {}), std::vector<std::string>{});
+}
+
+// The index that finds a beacon's receptions came without a new schema version: an archive
+// made before it is read without it, and the next writer adds it.
+TEST_P(ArchiveStations, WriterAddsTheReceptionIndexToAnArchiveWithoutIt) {
+    const std::string path = NewArchive();
+    {
+        auto archive = OpenWritableArchive(path);
+        Store(*archive, "live", {{1, kNoon, "OK1ABC", std::nullopt}, {1, kNoon + 1, "DL0TST", std::nullopt}});
+    }
+    RunSql(path, "DROP INDEX reception_by_beacon");
+    {
+        auto reading = OpenArchive(path);
+        ASSERT_TRUE(reading) << reading.Error().Message();
+        std::vector<std::int64_t> ids;
+        std::vector<std::string> labels;
+        BeaconIds(**reading, ids, labels);
+        EXPECT_EQ(HeardTexts(**reading, ids, labels), std::vector<std::string>{"beacon 1: OK1ABC, DL0TST"});
+    }
+    EXPECT_ANY_THROW(RunSql(path, "DROP INDEX reception_by_beacon")) << "a reader adds nothing";
+    OpenWritableArchive(path);
+    EXPECT_NO_THROW(RunSql(path, "DROP INDEX reception_by_beacon")) << "the writer added it";
 }
 
 TEST_P(ArchiveStations, EmptyArchiveHasNone) {
@@ -109,6 +193,11 @@ TEST_P(ArchiveStations, ArchiveOfSchemaTwoIsReadAndUpgraded) {
         ASSERT_TRUE(reading) << reading.Error().Message();
         EXPECT_EQ(InfoOf(**reading).schemaVersion, 2);
         EXPECT_EQ(StationTexts(**reading), before);
+        std::vector<std::int64_t> ids;
+        std::vector<std::string> labels;
+        BeaconIds(**reading, ids, labels);
+        EXPECT_EQ(HeardTexts(**reading, ids, labels),
+                  (std::vector<std::string>{"beacon 1: recording.kss", "beacon 2: recording.kss"}));
     }
     auto archive = OpenWritableArchive(path);
     EXPECT_EQ(InfoOf(*archive).schemaVersion, 3);

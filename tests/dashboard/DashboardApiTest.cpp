@@ -310,6 +310,41 @@ TEST(DashboardStations, AreTheArchivesStationsWithTheirNamesAsText) {
         << "data, kept as it came";
 }
 
+// The same pass heard by two stations (two recordings of it, one named like markup): the
+// newest beacon and the alarm name both, the first to import it first, the names as data.
+TEST(DashboardStations, LatestAndAlarmsNameTheStationsThatHeardTheBeacon) {
+    ScratchFolder folder;
+    const std::string archivePath = folder / "heard.sqlite";
+    const std::string sample = Samples("velkor24-2026-03-14-pass1.kss");
+    const std::string markup =
+        folder.Write("<b>DL0TST.kss", std::string("\xC0\x01\x42\xC0", 4) + ReadBytes(sample));
+    {
+        auto archive = OpenWritable(archivePath);
+        Import(*archive, sample);
+        Import(*archive, markup);
+    }
+    std::vector<LimitProblem> problems;
+    LoopbackDashboard dashboard(archivePath, LimitSet::Parse("3 = alarm ..1\n", "limits.ini", problems));
+    ASSERT_TRUE(problems.empty());
+    httplib::Client client = dashboard.Client();
+    const nlohmann::json both = {sample, markup};
+
+    const auto latest = client.Get("/api/latest");
+    ASSERT_TRUE(latest);
+    ASSERT_EQ(latest->status, 200) << latest->body;
+    const nlohmann::json kinds = nlohmann::json::parse(latest->body)["kinds"];
+    EXPECT_EQ(kinds[0]["stations"], both);
+    EXPECT_EQ(kinds[0]["receptions"], 2);
+
+    const auto alarms = client.Get("/api/alarms");
+    ASSERT_TRUE(alarms);
+    ASSERT_EQ(alarms->status, 200) << alarms->body;
+    const nlohmann::json list = nlohmann::json::parse(alarms->body)["alarms"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["channel"], 3);
+    EXPECT_EQ(list[0]["stations"], both);
+}
+
 TEST(DashboardAlarms, FollowBeaconsThatArriveAfterTheFirstAnswer) {
     ScratchFolder folder;
     const std::string archivePath = folder / "growing.sqlite";

@@ -42,6 +42,10 @@ public:
         return archive_->TimeSpan(kind);
     }
     ArchiveResult<std::vector<StationSummary>> Stations() override { return archive_->Stations(); }
+    ArchiveResult<std::vector<std::vector<std::string>>>
+    HeardBy(std::span<const std::int64_t> beacons) override {
+        return archive_->HeardBy(beacons);
+    }
 
 private:
     std::unique_ptr<TelemetryArchive> archive_;

@@ -69,10 +69,15 @@ export class NowView {
 
   heardLine(kind, now) {
     if (!kind.time) return el('p', { class: 'kind-line' }, `Kind ${kind.kind}: no beacon yet`);
-    const heard = kind.receptions === 1 ? 'heard once' : `heard ${kind.receptions} times`;
+    // The stations' names are theirs (callsigns, a recording's path): text, and wrapped
+    // anywhere so that a long one stays inside the line.
+    const stations = kind.stations ?? [];
+    const heard = stations.length
+      ? ['heard by ', el('span', { class: 'stations' }, stations.join(', '))]
+      : [kind.receptions === 1 ? 'heard once' : `heard ${kind.receptions} times`];
     return el('p', { class: 'kind-line', 'data-kind': kind.kind },
       el('strong', {}, `Kind ${kind.kind}`), ' ',
       el('time', { datetime: `${kind.time.utc.replace(' ', 'T')}Z` }, `${kind.time.utc} UTC`),
-      ` · ${heard} · `, el('span', { class: 'age' }, ago(now - kind.time.seconds)));
+      ' · ', ...heard, ' · ', el('span', { class: 'age' }, ago(now - kind.time.seconds)));
   }
 }

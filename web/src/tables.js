@@ -7,7 +7,7 @@ export function showAlarms(body, alarms) {
     el('td', { class: 'number' }, `${alarm.text}${alarm.unit ? ` ${alarm.unit}` : ''}`),
     el('td', {}, alarm.level === 'alarm' ? 'ALARM' : 'WARN'),
     el('td', {}, alarm.limit),
-    el('td', { class: 'number' }, `${alarm.receptions}×`)));
+    el('td', { class: 'callsign' }, (alarm.stations ?? []).join(', '))));
   replaceRows(body, rows, 'No value outside its limits in the last week.', 6);
 }
 

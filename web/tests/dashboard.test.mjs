@@ -50,14 +50,15 @@ let kind0;
 let kind1;
 
 // A recording whose name is markup: its source's name is the station of its receptions. One
-// frame of its own in front makes it a new source holding the first pass's beacons again.
+// frame of its own in front makes it a new source holding the second pass's beacons again,
+// so the newest beacons are heard by the sample and by it.
 const MARKUP_NAME = '<img src=x onerror=window.injected=1>';
+const markupRecording = join(scratch, `${MARKUP_NAME}.kss`);
 
 before(async () => {
   archiveTool('import', samples('velkor24-2026-03-14-pass1.kss'), samples('velkor24-2026-03-14-pass2.kss'));
-  const markupRecording = join(scratch, `${MARKUP_NAME}.kss`);
   writeFileSync(markupRecording, Buffer.concat([Buffer.from([0xc0, 0x01, 0x42, 0xc0]),
-    readFileSync(samples('velkor24-2026-03-14-pass1.kss'))]));
+    readFileSync(samples('velkor24-2026-03-14-pass2.kss'))]));
   archiveTool('import', markupRecording);
   kind0 = newestBeacon(0);
   kind1 = newestBeacon(1);
@@ -118,7 +119,17 @@ test('shows every channel of the newest beacons as the archive holds them, with 
     assert.equal(cell.level, level, `level of channel ${cell.channel}`);
   }
   const heard = await page.textContent('#heard');
-  assert.match(heard, new RegExp(`Kind 0 ${kind0.utc_time} UTC · heard once · \\d+ days ago`));
+  const stations = `${samples('velkor24-2026-03-14-pass2.kss')}, ${markupRecording}`;
+  assert.ok(heard.includes(`Kind 0 ${kind0.utc_time} UTC · heard by ${stations} · `), heard);
+  assert.match(heard, /Kind 0 [^·]+ · heard by [^·]+ · \d+ days ago/);
+  assert.equal(await page.locator('#heard img').count(), 0);
+  // Channels 3 and 4 are last outside their limits in the newest beacon, which both heard.
+  await page.waitForFunction(() => document.querySelectorAll('#alarm-rows tr[data-level]').length >= 2);
+  const alarmStations = await page.$$eval('#alarm-rows tr[data-level]', (rows) => rows
+    .filter((row) => / \([34]\)$/.test(row.cells[1].textContent))
+    .map((row) => row.querySelector('td.callsign').textContent));
+  assert.deepEqual(alarmStations, [stations, stations]);
+  assert.equal(await page.locator('#alarm-rows img').count(), 0);
   assert.match(heard, /Warning: no beacon heard for \d+ days \(more than 15 min\)\./);
   assert.deepEqual(problems, []);
   await page.close();
