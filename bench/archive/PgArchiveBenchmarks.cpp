@@ -134,11 +134,16 @@ void BM_QueryChartPostgres(benchmark::State& state) {
         return;
     static std::string archive;
     if (archive.empty()) {
-        archive = server->Uri(server->NewDatabase());
+        const std::string database = server->NewDatabase();
+        archive = server->Uri(database);
         if (ImportSeconds(archive, Recording(static_cast<int>(state.range(0)), 0)) < 0) {
             state.SkipWithError("the import failed");
             return;
         }
+        // The archive as a window finds it once the server's autovacuum has passed over the
+        // new million rows, not while it does: otherwise the first charts share the cores
+        // with it and set the rows' hint bits themselves.
+        server->Sql(database, "VACUUM ANALYZE");
     }
     auto opened = velkor::OpenArchive(archive);
     const auto span =

@@ -27,11 +27,11 @@ ChartSeries PgChartQuery::Run() {
 }
 
 std::vector<PgChartQuery::Bucket> PgChartQuery::ReadBuckets(std::int64_t first, std::int64_t last) {
-    const PgRows rows = db_.Exec("SELECT bucket, beacons, first_id, first_time, last_id, last_time, " +
-                                     SqliteChartBuckets::ExtremeColumns(Request().channel) + " FROM " +
-                                     SqliteChartBuckets::Table(Kind()) +
-                                     " WHERE bucket >= $1 AND bucket <= $2 ORDER BY bucket",
-                                 {PgValue(first), PgValue(last)});
+    const PgRows rows = db_.ExecBinary("SELECT bucket, beacons, first_id, first_time, last_id, last_time, " +
+                                           SqliteChartBuckets::ExtremeColumns(Request().channel) + " FROM " +
+                                           SqliteChartBuckets::Table(Kind()) +
+                                           " WHERE bucket >= $1 AND bucket <= $2 ORDER BY bucket",
+                                       {PgValue(first), PgValue(last)});
     std::vector<Bucket> buckets;
     buckets.reserve(static_cast<std::size_t>(rows.Count()));
     for (int r = 0; r < rows.Count(); ++r) {
@@ -75,7 +75,7 @@ void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
         tos.push_back(range.to);
     }
     // LATERAL: one step down the time index per range, whatever the planner makes of the arrays.
-    const PgRows rows = db_.Exec(
+    const PgRows rows = db_.ExecBinary(
         "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
         "utc_time, "
         "time_source, receptions, " +
@@ -98,10 +98,11 @@ std::int64_t PgChartQuery::ReadBeacons(std::int64_t from, std::int64_t to, Colum
             decimator.Add(*point);
         return count;
     }
-    const PgRows rows = db_.Exec("SELECT id, utc_time, time_source, receptions, " + column_ +
-                                     " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 "
-                                     "ORDER BY utc_time, id",
-                                 {PgValue(static_cast<std::int64_t>(Kind())), PgValue(from), PgValue(to)});
+    const PgRows rows =
+        db_.ExecBinary("SELECT id, utc_time, time_source, receptions, " + column_ +
+                           " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 "
+                           "ORDER BY utc_time, id",
+                       {PgValue(static_cast<std::int64_t>(Kind())), PgValue(from), PgValue(to)});
     for (int r = 0; r < rows.Count(); ++r)
         decimator.Add(PointOf(rows, r));
     return rows.Count();
@@ -115,9 +116,10 @@ void PgChartQuery::ReadKept(const std::vector<ChartPoint*>& unread) {
         ids += (ids.size() > 1 ? "," : "") + std::to_string(point->mark.id);
         byId[point->mark.id].push_back(point);
     }
-    const PgRows rows = db_.Exec("SELECT b.id, b.utc_time, b.time_source, b.receptions, b." + column_ +
-                                     " FROM unnest($1::bigint[]) AS k (id) JOIN beacon b ON b.id = k.id",
-                                 {PgValue(ids + "}")});
+    const PgRows rows =
+        db_.ExecBinary("SELECT b.id, b.utc_time, b.time_source, b.receptions, b." + column_ +
+                           " FROM unnest($1::bigint[]) AS k (id) JOIN beacon b ON b.id = k.id",
+                       {PgValue(ids + "}")});
     for (int r = 0; r < rows.Count(); ++r) {
         for (ChartPoint* point : byId[rows.Int(r, 0)]) {
             point->mark.time = rows.Int(r, 1);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace velkor {
 namespace {
@@ -26,6 +27,14 @@ int HexValue(char c) {
     return (c | 0x20) - 'a' + 10;
 }
 
+// A binary field: a big-endian integer of its length (2, 4 or 8 bytes).
+std::uint64_t BigEndian(const char* bytes, int length) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
 } // namespace
 
 PgRows::PgRows(pg_result* result)
@@ -45,17 +54,36 @@ std::string PgRows::Text(int row, int column) const {
 }
 
 std::int64_t PgRows::Int(int row, int column) const {
-    return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
+    const char* value = PQgetvalue(result_.get(), row, column);
+    if (PQfformat(result_.get(), column) == 0)
+        return std::strtoll(value, nullptr, 10);
+    const int length = PQgetlength(result_.get(), row, column);
+    const std::uint64_t bits = BigEndian(value, length);
+    if (length == 2)
+        return static_cast<std::int16_t>(bits);
+    if (length == 4)
+        return static_cast<std::int32_t>(bits);
+    return static_cast<std::int64_t>(bits);
 }
 
 // The server writes the shortest text that reads back as the same double.
 double PgRows::Real(int row, int column) const {
-    return std::strtod(PQgetvalue(result_.get(), row, column), nullptr);
+    const char* value = PQgetvalue(result_.get(), row, column);
+    if (PQfformat(result_.get(), column) == 0)
+        return std::strtod(value, nullptr);
+    if (PQgetlength(result_.get(), row, column) != 8) // NULL, as the text's empty field reads
+        return 0;
+    const std::uint64_t bits = BigEndian(value, 8);
+    double real = 0;
+    std::memcpy(&real, &bits, sizeof real);
+    return real;
 }
 
 std::vector<std::uint8_t> PgRows::Bytes(int row, int column) const {
     const char* text = PQgetvalue(result_.get(), row, column);
     const auto length = static_cast<std::size_t>(PQgetlength(result_.get(), row, column));
+    if (PQfformat(result_.get(), column) == 1)
+        return std::vector<std::uint8_t>(text, text + length);
     std::vector<std::uint8_t> bytes;
     if (length < 2 || text[0] != '\\' || text[1] != 'x')
         return bytes;
@@ -112,6 +140,10 @@ PgConnection::PgConnection(const std::string& uri)
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
     Exec("SET client_min_messages = warning");
+    // The planner's guess for a chart's ranges (thousands of index steps, each a few rows) is
+    // millions of rows, and compiling such a statement took half a second of a 20 ms answer;
+    // the archive's statements are short, so none is worth compiling.
+    Exec("SET jit = off");
 }
 
 PgConnection::~PgConnection() {
@@ -143,12 +175,20 @@ void PgConnection::Rollback() noexcept {
 }
 
 PgRows PgConnection::Exec(const std::string& sql, const std::vector<PgValue>& parameters) {
+    return Run(sql, parameters, 0);
+}
+
+PgRows PgConnection::ExecBinary(const std::string& sql, const std::vector<PgValue>& parameters) {
+    return Run(sql, parameters, 1);
+}
+
+PgRows PgConnection::Run(const std::string& sql, const std::vector<PgValue>& parameters, int resultFormat) {
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const PgValue& parameter : parameters)
         values.push_back(parameter.null ? nullptr : parameter.text.c_str());
     pg_result* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                     values.data(), nullptr, nullptr, 0);
+                                     values.data(), nullptr, nullptr, resultFormat);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         Fail(result);

@@ -26,7 +26,8 @@ private:
     std::string state_;
 };
 
-// The rows of one statement.
+// The rows of one statement, in the server's text or binary format (PgConnection::ExecBinary):
+// the readers below take either.
 class PgRows {
 public:
     explicit PgRows(pg_result* result);
@@ -75,6 +76,9 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     PgRows Exec(const std::string& sql, const std::vector<PgValue>& parameters = {});
+    // The same with the rows in binary: a chart's thousands of numbers are copied, not parsed.
+    // Its columns must be integers (smallint, integer, bigint), double precision, bytea or text.
+    PgRows ExecBinary(const std::string& sql, const std::vector<PgValue>& parameters = {});
     // Ends a transaction that failed; never throws (a lost connection has none left anyway).
     void Rollback() noexcept;
     // Sends rows of COPY's text format (one line each, tab between fields) into a table.
@@ -83,6 +87,7 @@ public:
     static std::string PasswordOf(const std::string& uri);
 
 private:
+    PgRows Run(const std::string& sql, const std::vector<PgValue>& parameters, int resultFormat);
     [[noreturn]] void Fail(pg_result* result);
     std::string Scrub(std::string message) const;
 

@@ -5,7 +5,9 @@
 #include "ArchiveTestSupport.h"
 #include "GeneratedRecordings.h"
 #include "ProcessRunner.h"
+#include "archive/PgConnection.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -358,6 +360,55 @@ TEST_F(PgArchive, KilledImportLeavesWholeBatchesAndGoesOnLater) {
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), kKind0 + kKind1);
     EXPECT_EQ(Count("SELECT complete FROM source"), 1);
 }
+
+struct RowsCase {
+    const char* title;
+    const char* value; // one SQL expression
+    enum { Int, Real, Bytes } read;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class PgRowsFormats : public PgArchive, public testing::WithParamInterface<RowsCase> {};
+
+// Charts read their rows in binary: every value reads the same as from the server's text,
+// the extremes of each width, a double's last bit, NaN and NULL among them.
+TEST_P(PgRowsFormats, BinaryRowsReadAsTheText) {
+    const RowsCase& c = GetParam();
+    PgConnection db(NewArchive());
+    const std::string sql = std::string("SELECT ") + c.value;
+    const PgRows text = db.Exec(sql);
+    const PgRows binary = db.ExecBinary(sql);
+    ASSERT_EQ(binary.Count(), 1);
+    EXPECT_EQ(binary.IsNull(0, 0), text.IsNull(0, 0));
+    if (c.read == RowsCase::Int) {
+        EXPECT_EQ(binary.Int(0, 0), text.Int(0, 0));
+    } else if (c.read == RowsCase::Real) {
+        const double fromText = text.Real(0, 0);
+        const double fromBinary = binary.Real(0, 0);
+        EXPECT_TRUE(fromBinary == fromText || (std::isnan(fromBinary) && std::isnan(fromText)))
+            << fromBinary << " against " << fromText;
+    } else {
+        EXPECT_EQ(binary.Bytes(0, 0), text.Bytes(0, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PgRowsFormats,
+    testing::Values(RowsCase{"smallest smallint", "(-32768)::smallint", RowsCase::Int},
+                    RowsCase{"largest smallint", "32767::smallint", RowsCase::Int},
+                    RowsCase{"smallest integer", "(-2147483648)::integer", RowsCase::Int},
+                    RowsCase{"negative bigint", "(-9007199254740993)::bigint", RowsCase::Int},
+                    RowsCase{"largest bigint", "9223372036854775807::bigint", RowsCase::Int},
+                    RowsCase{"NULL bigint", "NULL::bigint", RowsCase::Int},
+                    RowsCase{"double's last bit", "0.30000000000000004::float8", RowsCase::Real},
+                    RowsCase{"tiny negative double", "'-4.9e-324'::float8", RowsCase::Real},
+                    RowsCase{"minus infinity", "'-Infinity'::float8", RowsCase::Real},
+                    RowsCase{"NaN", "'NaN'::float8", RowsCase::Real},
+                    RowsCase{"NULL double", "NULL::float8", RowsCase::Real},
+                    RowsCase{"bytes", "'\\x00ff7f80'::bytea", RowsCase::Bytes}));
 
 } // namespace
 } // namespace velkor::test
