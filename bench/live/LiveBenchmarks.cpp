@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -115,24 +116,33 @@ private:
     std::thread thread_;
 };
 
+// Receives the stream through a LiveSession from a BlastServer until every beacon is stored,
+// with tap (when given) seeing every frame as the program's taps do. False when not every
+// beacon arrived within a minute.
+bool ReceiveStream(const Bytes& stream, std::function<void(ByteView)> tap = {}) {
+    velkor::TelemetryStore store;
+    velkor::FrameDispatcher dispatcher(store);
+    velkor::LiveSession session(dispatcher);
+    if (tap)
+        session.SetFrameTap(std::move(tap));
+    BlastServer server(stream);
+    QEventLoop loop;
+    QObject::connect(&session, &velkor::LiveSession::recordsArrived, [&] {
+        if (session.Counts().kind0 + session.Counts().kind1 == kBeacons)
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    session.Start({"127.0.0.1", server.Port()});
+    loop.exec();
+    session.Stop();
+    return session.Counts().kind0 + session.Counts().kind1 == kBeacons;
+}
+
 // The argument: 1 when every beacon of the stream is another frame.
 void BM_LiveBeacons(benchmark::State& state) {
     const Bytes& stream = BeaconStream(state.range(0) != 0);
     for (auto _ : state) {
-        velkor::TelemetryStore store;
-        velkor::FrameDispatcher dispatcher(store);
-        velkor::LiveSession session(dispatcher);
-        BlastServer server(stream);
-        QEventLoop loop;
-        QObject::connect(&session, &velkor::LiveSession::recordsArrived, [&] {
-            if (session.Counts().kind0 + session.Counts().kind1 == kBeacons)
-                loop.quit();
-        });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        session.Start({"127.0.0.1", server.Port()});
-        loop.exec();
-        session.Stop();
-        if (session.Counts().kind0 + session.Counts().kind1 != kBeacons)
+        if (!ReceiveStream(stream))
             state.SkipWithError("not every beacon arrived within a minute");
     }
     state.SetItemsProcessed(state.iterations() * kBeacons);
@@ -161,24 +171,11 @@ void BM_LiveBeaconsSharing(benchmark::State& state) {
         velkor::ShareFrameFeeder feeder;
         state.ResumeTiming();
 
-        velkor::TelemetryStore store;
-        velkor::FrameDispatcher dispatcher(store);
-        velkor::LiveSession session(dispatcher);
-        session.SetFrameTap([&](ByteView body) {
+        const bool all = ReceiveStream(stream, [&](ByteView body) {
             if (std::optional<velkor::QueuedFrame> frame = feeder.Follow(body, true))
                 service.EnqueueLive(std::move(*frame));
         });
-        BlastServer server(stream);
-        QEventLoop loop;
-        QObject::connect(&session, &velkor::LiveSession::recordsArrived, [&] {
-            if (session.Counts().kind0 + session.Counts().kind1 == kBeacons)
-                loop.quit();
-        });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        session.Start({"127.0.0.1", server.Port()});
-        loop.exec();
-        session.Stop();
-        if (session.Counts().kind0 + session.Counts().kind1 != kBeacons)
+        if (!all)
             state.SkipWithError("not every beacon arrived within a minute");
         state.PauseTiming();
         service.Stop(); // the writer's thread queues what it was handed
