@@ -195,12 +195,12 @@ PgRows PgConnection::Run(const std::string& sql, const std::vector<PgValue>& par
     return PgRows(result);
 }
 
-void PgConnection::Copy(const std::string& copySql, const std::string& lines) {
+void PgConnection::Copy(const std::string& copySql, const std::string& rows) {
     pg_result* start = PQexec(connection_, copySql.c_str());
     if (PQresultStatus(start) != PGRES_COPY_IN)
         Fail(start);
     PQclear(start);
-    if (PQputCopyData(connection_, lines.data(), static_cast<int>(lines.size())) != 1 ||
+    if (PQputCopyData(connection_, rows.data(), static_cast<int>(rows.size())) != 1 ||
         PQputCopyEnd(connection_, nullptr) != 1)
         Fail(nullptr);
     pg_result* end = PQgetResult(connection_);
