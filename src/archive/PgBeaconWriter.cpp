@@ -14,48 +14,26 @@ namespace velkor {
 namespace {
 
 constexpr int kAttempts = 50;
-// The columns of a body in incoming_beacon that CopyBodies fills: seven, then the channels.
-constexpr int kBodyFields = 7 + kChannelCount;
+// The fields CopyNew gives a beacon: seven, then the channels.
+constexpr int kBeaconFields = 7 + kChannelCount;
 constexpr int kReceptionFields = 8;
 
-std::string ChannelColumns() {
-    std::string columns;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        columns += ", " + SqliteSchema::ChannelColumn(channel);
-    return columns;
-}
-
-// The distinct bodies of a batch, each with the id it takes if new; h is the body's SHA-256,
+// The distinct bodies of a batch, each under the id it takes if new; h is the body's SHA-256,
 // computed once, by which the known ones are found.
-std::string IncomingTable() {
-    std::string sql = "CREATE TEMP TABLE IF NOT EXISTS incoming_beacon (id bigint, body_key bigint, "
-                      "kind smallint, utc_time bigint, time_source smallint, receptions bigint, body bytea";
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        sql += ", " + SqliteSchema::ChannelColumn(channel) + " double precision";
-    return sql + ", h bytea GENERATED ALWAYS AS (sha256(body)) STORED) ON COMMIT DELETE ROWS";
-}
+constexpr const char* kIncomingTable =
+    "CREATE TEMP TABLE IF NOT EXISTS incoming_body (id bigint, body bytea, "
+    "h bytea GENERATED ALWAYS AS (sha256(body)) STORED) ON COMMIT DELETE ROWS";
 
-const std::string& BeaconColumns() {
-    static const std::string columns =
-        "id, body_key, kind, utc_time, time_source, receptions, body" + ChannelColumns();
-    return columns;
-}
+// The bodies of the batch that the archive holds already, each through the unique index (the
+// subquery is kept apart, OFFSET 0, so that the planner, which knows nothing of the temporary
+// table, never reads every beacon of a large archive to hash it).
+constexpr const char* kKnownSql = "SELECT i.id, k.id FROM incoming_body i CROSS JOIN LATERAL "
+                                  "(SELECT id FROM beacon WHERE sha256(body) = i.h OFFSET 0) AS k";
 
-// A body that another writer is storing at the same moment waits for it here, and is then
-// one this batch finds among the known. The ids were drawn in the order of the bodies'
-// first receptions, so that ids, which order beacons of the same second, follow the
-// recording as in an SQLite archive, whatever order the rows go in.
-std::string InsertNewSql() {
-    return "INSERT INTO beacon (" + BeaconColumns() + ") SELECT " + BeaconColumns() +
-           " FROM incoming_beacon ON CONFLICT ((sha256(body))) DO NOTHING RETURNING id";
-}
-
-// The beacons of the batch that the archive held already, locked in the order of their ids:
-// two writers counting receptions of the same beacons then never wait for each other in a
-// circle. $1: the ids the bodies would have taken.
-constexpr const char* kKnownSql =
-    "SELECT b.id, b.utc_time, i.id FROM incoming_beacon i JOIN beacon b ON sha256(b.body) = i.h "
-    "WHERE i.id = ANY($1::bigint[]) ORDER BY b.id FOR UPDATE OF b";
+// Locked in the order of their ids: two writers counting receptions of the same beacons then
+// never wait for each other in a circle.
+constexpr const char* kLockSql =
+    "SELECT id, utc_time FROM beacon WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE";
 
 // The moves of SqliteBeaconWriter: a reception time moves a beacon timed by the OBC clock, or
 // one whose time is later.
@@ -68,10 +46,18 @@ constexpr const char* kCountSql =
     "FROM unnest($1::bigint[], $2::bigint[], $3::smallint[], $4::bigint[]) AS u (id, n, ts, t) "
     "WHERE b.id = u.id RETURNING b.id, b.kind, b.utc_time";
 
+std::string BeaconCopySql() {
+    std::string sql = "COPY beacon (id, body_key, kind, utc_time, time_source, receptions, body";
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        sql += ", " + SqliteSchema::ChannelColumn(channel);
+    return sql + ") FROM STDIN (FORMAT binary)";
+}
+
 // An array of numbers as the server reads it: "{1,2}".
 class ArrayText {
 public:
     void Add(std::int64_t number) { text_ += (text_.empty() ? "{" : ",") + std::to_string(number); }
+    bool Empty() const { return text_.empty(); }
     std::string Text() const { return text_.empty() ? "{}" : text_ + "}"; }
 
 private:
@@ -89,25 +75,12 @@ void Pause(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + static_cast<int>(random() % most)));
 }
 
-// Temporary tables are kept in the session's own buffers, 8 MB unless told otherwise, and a
-// batch's bodies take tens of megabytes: past the buffers they go through the file system.
-// It can only be set before the session's first temporary table; a connection that had one
-// keeps what it had.
-PgConnection& WithTemporaryBuffers(PgConnection& db) {
-    try {
-        db.Exec("SET temp_buffers = '256MB'");
-    } catch (const PgFailure&) {
-    }
-    return db;
-}
-
 } // namespace
 
 PgBeaconWriter::PgBeaconWriter(PgConnection& db)
-    : db_(WithTemporaryBuffers(db))
+    : db_(db)
     , buckets_(db) {
-    db_.Exec("SET work_mem = '128MB'");
-    db_.Exec(IncomingTable());
+    db_.Exec(kIncomingTable);
     sequence_ = db_.Exec("SELECT pg_get_serial_sequence('beacon', 'id')").Text(0, 0);
 }
 
@@ -139,13 +112,10 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
     const BatchBodies bodies(beacons, storedBefore);
     if (bodies.Receptions() > 0) {
         const std::vector<std::int64_t> ids = NewIds(bodies.Bodies().size());
-        CopyBodies(beacons, bodies, ids);
-        std::vector<std::int64_t> beaconIds(ids.size(), 0);
-        counts.newBeacons = InsertNew(beacons, bodies, ids, beaconIds);
+        std::vector<std::int64_t> beaconIds = FindKnown(beacons, bodies, ids);
+        counts.newBeacons = CopyNew(beacons, bodies, ids, beaconIds);
         counts.duplicates = bodies.Receptions() - counts.newBeacons;
-        if (counts.newBeacons + CountKnown(bodies, ids, beaconIds) != ids.size())
-            throw PgFailure("40001",
-                            "a beacon of the batch was neither new nor known; the batch is tried again");
+        CountKnown(bodies, ids, beaconIds);
         CopyReceptions(sourceId, beacons, bodies, beaconIds);
         buckets_.Flush();
     }
@@ -173,17 +143,41 @@ std::vector<std::int64_t> PgBeaconWriter::NewIds(std::size_t count) {
     return ids;
 }
 
-void PgBeaconWriter::CopyBodies(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
-                                const std::vector<std::int64_t>& ids) {
+// Only the bodies go over for this, not the tens of channels of beacons that may be known.
+std::vector<std::int64_t> PgBeaconWriter::FindKnown(std::span<const ArchivedBeacon> beacons,
+                                                    const BatchBodies& bodies,
+                                                    const std::vector<std::int64_t>& ids) {
     PgCopyBinary copy;
     for (std::size_t b = 0; b < ids.size(); ++b) {
+        const Bytes& body = beacons[bodies.Bodies()[b].first].body;
+        copy.Row(2).Int64(ids[b]).Bytes(body.data(), body.size());
+    }
+    db_.Copy("COPY incoming_body (id, body) FROM STDIN (FORMAT binary)", copy.Finish());
+    std::vector<std::int64_t> beaconIds(ids.size(), 0);
+    const PgRows known = db_.ExecBinary(kKnownSql);
+    for (int r = 0; r < known.Count(); ++r)
+        beaconIds[BodyWithId(ids, known.Int(r, 0))] = known.Int(r, 1);
+    return beaconIds;
+}
+
+// The beacons go straight into their table. A body another writer stores at the same moment
+// meets its row in the unique index: this COPY waits for the other's transaction and, once
+// that is committed, fails; the batch is then tried again and finds the body known.
+std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                                    const std::vector<std::int64_t>& ids,
+                                    std::vector<std::int64_t>& beaconIds) {
+    PgCopyBinary copy;
+    std::size_t added = 0;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        if (beaconIds[b] != 0)
+            continue;
         const BatchBodies::Body& body = bodies.Bodies()[b];
         const ArchivedBeacon& beacon = beacons[body.first];
-        copy.Row(kBodyFields).Int64(ids[b]).Int64(static_cast<std::int64_t>(beacon.key));
+        copy.Row(kBeaconFields).Int64(ids[b]).Int64(static_cast<std::int64_t>(beacon.key));
         copy.Int16(static_cast<std::int16_t>(beacon.kind))
             .Int64(body.time.seconds)
             .Int16(static_cast<std::int16_t>(body.time.source))
-            .Int64(body.receptions);
+            .Int32(static_cast<std::int32_t>(body.receptions));
         copy.Bytes(beacon.body.data(), beacon.body.size());
         for (int channel = 0; channel < kChannelCount; ++channel) {
             if (ChannelCatalogue::TableOf(channel) == beacon.kind)
@@ -191,54 +185,52 @@ void PgBeaconWriter::CopyBodies(std::span<const ArchivedBeacon> beacons, const B
             else
                 copy.Null();
         }
-    }
-    db_.Copy("COPY incoming_beacon (" + BeaconColumns() + ") FROM STDIN (FORMAT binary)", copy.Finish());
-}
-
-std::size_t PgBeaconWriter::InsertNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
-                                      const std::vector<std::int64_t>& ids,
-                                      std::vector<std::int64_t>& beaconIds) {
-    const PgRows inserted = db_.ExecBinary(InsertNewSql());
-    for (int r = 0; r < inserted.Count(); ++r) {
-        const std::int64_t id = inserted.Int(r, 0);
-        const std::size_t b = BodyWithId(ids, id);
-        beaconIds[b] = id;
-        const BatchBodies::Body& body = bodies.Bodies()[b];
-        const ArchivedBeacon& beacon = beacons[body.first];
+        beaconIds[b] = ids[b];
         const int first = ChartBucket::FirstChannel(beacon.kind);
-        const int count = ChartBucket::ChannelCount(beacon.kind);
-        buckets_.Added(beacon.kind, {id, body.time.seconds},
+        buckets_.Added(beacon.kind, {ids[b], body.time.seconds},
                        std::span<const double>(beacon.record.Values)
-                           .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+                           .subspan(static_cast<std::size_t>(first),
+                                    static_cast<std::size_t>(ChartBucket::ChannelCount(beacon.kind))));
+        ++added;
     }
-    return static_cast<std::size_t>(inserted.Count());
+    if (added == 0)
+        return 0;
+    try {
+        db_.Copy(BeaconCopySql(), copy.Finish());
+    } catch (const PgFailure& failure) {
+        if (failure.State() == "23505")
+            throw PgFailure("40001", "another writer stored a beacon of the batch at the same moment; the "
+                                     "batch is tried again");
+        throw;
+    }
+    return added;
 }
 
 // The times before and after tell which beacons moved, and so which buckets must be summed
 // up again.
-std::size_t PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
-                                       std::vector<std::int64_t>& beaconIds) {
-    ArrayText unstored;
+void PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                                const std::vector<std::int64_t>& beaconIds) {
+    ArrayText known;
     for (std::size_t b = 0; b < ids.size(); ++b) {
-        if (beaconIds[b] == 0)
-            unstored.Add(ids[b]);
+        if (beaconIds[b] != ids[b])
+            known.Add(beaconIds[b]);
     }
-    if (unstored.Text() == "{}")
-        return 0;
-    const PgRows known = db_.ExecBinary(kKnownSql, {PgValue(unstored.Text())});
+    if (known.Empty())
+        return;
+    const PgRows locked = db_.ExecBinary(kLockSql, {PgValue(known.Text())});
     std::map<std::int64_t, std::int64_t> times;
-    ArrayText knownIds, receptions, sources, seconds;
-    for (int r = 0; r < known.Count(); ++r) {
-        const std::size_t b = BodyWithId(ids, known.Int(r, 2));
+    for (int r = 0; r < locked.Count(); ++r)
+        times[locked.Int(r, 0)] = locked.Int(r, 1);
+    ArrayText receptions, sources, seconds;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        if (beaconIds[b] == ids[b])
+            continue;
         const BatchBodies::Body& body = bodies.Bodies()[b];
-        beaconIds[b] = known.Int(r, 0);
-        times[beaconIds[b]] = known.Int(r, 1);
-        knownIds.Add(beaconIds[b]);
         receptions.Add(body.receptions);
         sources.Add(static_cast<std::int64_t>(body.time.source));
         seconds.Add(body.time.seconds);
     }
-    const PgRows after = db_.ExecBinary(kCountSql, {PgValue(knownIds.Text()), PgValue(receptions.Text()),
+    const PgRows after = db_.ExecBinary(kCountSql, {PgValue(known.Text()), PgValue(receptions.Text()),
                                                     PgValue(sources.Text()), PgValue(seconds.Text())});
     for (int r = 0; r < after.Count(); ++r) {
         const auto found = times.find(after.Int(r, 0));
@@ -246,7 +238,6 @@ std::size_t PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vec
         if (found != times.end() && found->second != time)
             buckets_.Moved(static_cast<RecordKind>(after.Int(r, 1)), found->second, time);
     }
-    return static_cast<std::size_t>(known.Count());
 }
 
 void PgBeaconWriter::CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,

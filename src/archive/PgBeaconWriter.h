@@ -15,15 +15,16 @@ namespace velkor {
 class PgConnection;
 
 // Stores a batch of receptions into a PostgreSQL archive as one transaction, a few statements
-// for the whole batch. The batch's distinct bodies are worked out here (BatchBodies) and
-// copied, each with the id it takes when new, into a temporary table; the new ones go on
-// into the beacons, the known ones are counted, and the receptions, whose beacons' ids are
-// then known here, are copied straight into their table. The source's row is locked first,
-// so that two imports of one recording take turns as they do in an SQLite file. Other
-// writers may store the same beacons at the same moment: the unique index on the bodies
-// keeps each once, and the beacons are locked in the order of their ids before their counts
-// change. A deadlock or serialization failure that the server still reports rolls the batch
-// back and it is tried again. Throws PgFailure.
+// for the whole batch. The batch's distinct bodies are worked out here (BatchBodies) and only
+// the bodies are copied into a temporary table, to find which the archive holds; the new
+// beacons are then copied straight into their table under ids drawn beforehand, the known
+// ones are counted, and the receptions, whose beacons' ids are then known here, are copied
+// straight into theirs. The source's row is locked first, so that two imports of one
+// recording take turns as they do in an SQLite file. Other writers may store the same
+// beacons at the same moment: the unique index on the bodies keeps each once, and the
+// beacons are locked in the order of their ids before their counts change. A deadlock,
+// serialization failure or body stored by another writer meanwhile rolls the batch back and
+// it is tried again. Throws PgFailure.
 class PgBeaconWriter {
 public:
     explicit PgBeaconWriter(PgConnection& db);
@@ -36,14 +37,15 @@ private:
                          const SourceProgress& progress);
     // Ids for that many new beacons, in increasing order.
     std::vector<std::int64_t> NewIds(std::size_t count);
-    void CopyBodies(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
-                    const std::vector<std::int64_t>& ids);
-    // The bodies the archive did not hold yet; their ids stand in beaconIds already.
-    std::size_t InsertNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
-                          const std::vector<std::int64_t>& ids, std::vector<std::int64_t>& beaconIds);
-    // The ids of the others, found by their bodies, and their counts and times.
-    std::size_t CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
-                           std::vector<std::int64_t>& beaconIds);
+    // The beacons' ids of the bodies the archive holds already, 0 for the others.
+    std::vector<std::int64_t> FindKnown(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                                        const std::vector<std::int64_t>& ids);
+    // Stores the other bodies as new beacons under their ids; how many.
+    std::size_t CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                        const std::vector<std::int64_t>& ids, std::vector<std::int64_t>& beaconIds);
+    // Adds the batch's receptions and times to the known beacons.
+    void CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                    const std::vector<std::int64_t>& beaconIds);
     void CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
                         const BatchBodies& bodies, const std::vector<std::int64_t>& beaconIds);
 

@@ -37,6 +37,12 @@ PgCopyBinary& PgCopyBinary::Int64(std::int64_t value) {
     return *this;
 }
 
+PgCopyBinary& PgCopyBinary::Int32(std::int32_t value) {
+    Put(4, 4);
+    Put(static_cast<std::uint32_t>(value), 4);
+    return *this;
+}
+
 PgCopyBinary& PgCopyBinary::Int16(std::int16_t value) {
     Put(2, 4);
     Put(static_cast<std::uint16_t>(value), 2);

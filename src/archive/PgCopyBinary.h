@@ -17,6 +17,7 @@ public:
     // Starts a row of that many fields.
     PgCopyBinary& Row(int fields);
     PgCopyBinary& Int64(std::int64_t value);
+    PgCopyBinary& Int32(std::int32_t value);
     PgCopyBinary& Int16(std::int16_t value);
     // Bit for bit: NaN and the infinities too.
     PgCopyBinary& Real(double value);
