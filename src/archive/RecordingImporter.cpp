@@ -1,7 +1,6 @@
 #include "archive/RecordingImporter.h"
 
 #include "archive/ArchiveFrameSink.h"
-#include "archive/BatchStorer.h"
 #include "archive/ContentDigest.h"
 #include "intake/KissFrameCutter.h"
 #include "intake/RecordingFile.h"
@@ -80,45 +79,33 @@ ArchiveResult<ImportReport> RecordingImporter::Store(const std::string& path, co
     report.path = path;
     if (state.doneOffset > 0)
         report.resumedAt = state.doneOffset;
+    std::optional<ArchiveError> failure;
+    ArchiveFrameSink sink(
+        state.doneOffset, options_.batchSize,
+        [&](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
+            const auto counts = archive_.AddBatch(state.id, beacons, progress);
+            if (!counts) {
+                failure = counts.Error();
+                return false;
+            }
+            report.newBeacons += counts->newBeacons;
+            report.duplicates += counts->duplicates;
+            return true;
+        },
+        options_.now);
     RecordingFile file;
     if (std::string error = file.Open(path, true); !error.empty()) {
         report.unreadable = CannotRead(path, error);
         return report;
     }
-    BatchStorer storer(archive_, state.id);
-    ArchiveFrameSink sink(
-        state.doneOffset, options_.batchSize,
-        [&](std::span<const ArchivedBeacon> beacons, const SourceProgress& progress) {
-            return storer.Add(beacons, progress);
-        },
-        options_.now);
-    const bool read = Cut(file, identity, sink, report);
-    const ArchiveResult<BatchCounts> counts = storer.Finish();
-    if (!counts)
-        return counts.Error();
-    if (!read)
-        return ArchiveError{archive_.Location(), "the import stopped"};
-    report.newBeacons = counts->newBeacons;
-    report.duplicates = counts->duplicates;
-    if (report.unreadable)
-        return report;
-    report.timestamps = sink.Timestamps();
-    report.otherFrames = sink.OtherFrames();
-    report.timesOutOfRange = sink.TimesOutOfRange();
-    return report;
-}
-
-// Only the bytes that were identified: a recording that grows meanwhile is read as it was.
-// False when the sink stopped it; a recording that cannot be read or a cancel is reported.
-bool RecordingImporter::Cut(RecordingFile& file, const SourceIdentity& identity, ArchiveFrameSink& sink,
-                            ImportReport& report) {
     KissFrameCutter cutter;
+    // Only the bytes that were identified: a recording that grows meanwhile is read as it was.
     while (report.bytes < identity.size) {
         std::string error;
         ByteView block = file.ReadBlock(buffer_, error);
         if (!error.empty()) {
-            report.unreadable = CannotRead(report.path, error);
-            return true;
+            report.unreadable = CannotRead(path, error);
+            return report;
         }
         if (block.empty())
             break;
@@ -126,15 +113,23 @@ bool RecordingImporter::Cut(RecordingFile& file, const SourceIdentity& identity,
             static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), identity.size - report.bytes)));
         report.bytes += block.size();
         if (!cutter.Feed(block, sink))
-            return false;
+            return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
         if (options_.progress)
             options_.progress(report.bytes, identity.size);
         if (options_.cancelled && options_.cancelled() && report.bytes < identity.size) {
             report.cancelled = true;
-            return true;
+            report.timestamps = sink.Timestamps();
+            report.otherFrames = sink.OtherFrames();
+            report.timesOutOfRange = sink.TimesOutOfRange();
+            return report;
         }
     }
-    return sink.Flush(report.bytes, true);
+    if (!sink.Flush(report.bytes, true))
+        return failure.value_or(ArchiveError{archive_.Location(), "the import stopped"});
+    report.timestamps = sink.Timestamps();
+    report.otherFrames = sink.OtherFrames();
+    report.timesOutOfRange = sink.TimesOutOfRange();
+    return report;
 }
 
 } // namespace velkor

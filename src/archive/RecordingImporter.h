@@ -14,9 +14,6 @@
 
 namespace velkor {
 
-class ArchiveFrameSink;
-class RecordingFile;
-
 struct ImportOptions {
     // Beacons stored per transaction: larger is faster, smaller loses less to a crash.
     std::size_t batchSize = 50000;
@@ -49,8 +46,6 @@ private:
     // Cuts and stores the recording from where the archive's state says.
     ArchiveResult<ImportReport> Store(const std::string& path, const SourceIdentity& identity,
                                       const SourceState& state);
-    bool Cut(RecordingFile& file, const SourceIdentity& identity, ArchiveFrameSink& sink,
-             ImportReport& report);
 
     TelemetryArchive& archive_;
     ImportOptions options_;
