@@ -112,8 +112,10 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
     const BatchBodies bodies(beacons, storedBefore);
     if (bodies.Receptions() > 0) {
         const std::vector<std::int64_t> ids = NewIds(bodies.Bodies().size());
-        std::vector<std::int64_t> beaconIds = FindKnown(beacons, bodies, ids);
+        std::vector<std::int64_t> beaconIds =
+            expectNew_ ? std::vector<std::int64_t>(ids.size(), 0) : FindKnown(beacons, bodies, ids);
         counts.newBeacons = CopyNew(beacons, bodies, ids, beaconIds);
+        expectNew_ = counts.newBeacons == ids.size();
         counts.duplicates = bodies.Receptions() - counts.newBeacons;
         CountKnown(bodies, ids, beaconIds);
         CopyReceptions(sourceId, beacons, bodies, beaconIds);
@@ -147,7 +149,7 @@ std::vector<std::int64_t> PgBeaconWriter::NewIds(std::size_t count) {
 std::vector<std::int64_t> PgBeaconWriter::FindKnown(std::span<const ArchivedBeacon> beacons,
                                                     const BatchBodies& bodies,
                                                     const std::vector<std::int64_t>& ids) {
-    PgCopyBinary copy;
+    PgCopyBinary copy(copyBuffer_);
     for (std::size_t b = 0; b < ids.size(); ++b) {
         const Bytes& body = beacons[bodies.Bodies()[b].first].body;
         copy.Row(2).Int64(ids[b]).Bytes(body.data(), body.size());
@@ -160,13 +162,14 @@ std::vector<std::int64_t> PgBeaconWriter::FindKnown(std::span<const ArchivedBeac
     return beaconIds;
 }
 
-// The beacons go straight into their table. A body another writer stores at the same moment
-// meets its row in the unique index: this COPY waits for the other's transaction and, once
-// that is committed, fails; the batch is then tried again and finds the body known.
+// The beacons go straight into their table. A body the archive holds, or one another writer
+// stores at the same moment, meets its row in the unique index: this COPY then fails (after
+// waiting for the other's transaction), and the batch is tried again, looking for the known
+// bodies first.
 std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
                                     const std::vector<std::int64_t>& ids,
                                     std::vector<std::int64_t>& beaconIds) {
-    PgCopyBinary copy;
+    PgCopyBinary copy(copyBuffer_);
     std::size_t added = 0;
     for (std::size_t b = 0; b < ids.size(); ++b) {
         if (beaconIds[b] != 0)
@@ -198,9 +201,11 @@ std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, con
     try {
         db_.Copy(BeaconCopySql(), copy.Finish());
     } catch (const PgFailure& failure) {
-        if (failure.State() == "23505")
+        if (failure.State() == "23505") {
+            expectNew_ = false;
             throw PgFailure("40001", "another writer stored a beacon of the batch at the same moment; the "
                                      "batch is tried again");
+        }
         throw;
     }
     return added;
@@ -242,7 +247,7 @@ void PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std
 
 void PgBeaconWriter::CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
                                     const BatchBodies& bodies, const std::vector<std::int64_t>& beaconIds) {
-    PgCopyBinary copy;
+    PgCopyBinary copy(copyBuffer_);
     for (std::size_t i = 0; i < beacons.size(); ++i) {
         const std::size_t body = bodies.BodyOf()[i];
         if (body == BatchBodies::kPassedOver)

@@ -52,6 +52,12 @@ private:
     PgConnection& db_;
     PgChartBuckets buckets_;
     std::string sequence_; // of the beacons' ids
+    // Whether the next batch is copied without looking for known bodies first: while the
+    // batches are all new, as in most of an import, looking would only cost the server
+    // time; a batch that meets a known body is tried again, and the writer looks from then
+    // on, until a batch is all new again.
+    bool expectNew_ = true;
+    std::string copyBuffer_; // reused by every batch
 };
 
 } // namespace velkor

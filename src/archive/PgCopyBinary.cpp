@@ -10,7 +10,8 @@ constexpr char kSignature[] = {'P', 'G', 'C', 'O', 'P', 'Y', '\n', '\377', '\r',
 
 } // namespace
 
-PgCopyBinary::PgCopyBinary() {
+PgCopyBinary::PgCopyBinary(std::string& buffer)
+    : data_(buffer) {
     data_.assign(kSignature, sizeof kSignature);
     Put(0, 4);
     Put(0, 4);

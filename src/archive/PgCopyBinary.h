@@ -12,7 +12,9 @@ namespace velkor {
 // per row cost the server and this program far less so than written out and read back.
 class PgCopyBinary {
 public:
-    PgCopyBinary();
+    // Builds in buffer, emptied first: a writer that keeps one for every batch does not have
+    // its tens of megabytes allocated and their pages faulted in each time.
+    explicit PgCopyBinary(std::string& buffer);
 
     // Starts a row of that many fields.
     PgCopyBinary& Row(int fields);
@@ -31,7 +33,7 @@ public:
 private:
     void Put(std::uint64_t value, int bytes);
 
-    std::string data_;
+    std::string& data_;
     bool finished_ = false;
 };
 
