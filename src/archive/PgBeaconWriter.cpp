@@ -117,8 +117,10 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
         counts.newBeacons = CopyNew(beacons, bodies, ids, beaconIds);
         expectNew_ = counts.newBeacons == ids.size();
         counts.duplicates = bodies.Receptions() - counts.newBeacons;
-        CountKnown(bodies, ids, beaconIds);
+        // The receptions before the counts: the known beacons stay locked from their count to
+        // the commit, and every other station counting them waits that long.
         CopyReceptions(sourceId, beacons, bodies, beaconIds);
+        CountKnown(bodies, ids, beaconIds);
         buckets_.Flush();
     }
     SourceProgress saved = progress;
