@@ -42,13 +42,6 @@ constexpr const char* kIndexes[] = {"CREATE UNIQUE INDEX beacon_by_body ON beaco
                                     "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)",
                                     "CREATE INDEX reception_by_beacon ON reception (beacon)"};
 
-// Pages of beacons half filled: a station counting its receptions of beacons another stored
-// (as every station after the first does when they import the same pass at once) then
-// writes each beacon's new version beside the old one, and neither the wide row's indexes
-// nor the whole row in the write-ahead log are written again. With full pages four stations
-// took half again as long as they do so; an import alone is not slower.
-constexpr const char* kBeaconFill = "fillfactor=50"; // as the catalogue writes it
-
 std::string BeaconTable() {
     std::string sql = R"(
 CREATE TABLE beacon (
@@ -61,7 +54,7 @@ CREATE TABLE beacon (
     body bytea NOT NULL)";
     for (int channel = 0; channel < kChannelCount; ++channel)
         sql += ",\n    " + SqliteSchema::ChannelColumn(channel) + " double precision";
-    return sql + "\n) WITH (" + std::string(kBeaconFill) + ")";
+    return sql + "\n)";
 }
 
 std::string BucketTable(RecordKind kind) {
@@ -169,22 +162,17 @@ std::optional<ArchiveError> PgSchema::MakeCurrent(PgConnection& db, const std::s
 }
 
 void PgSchema::Complete(PgConnection& db) {
-    const PgRows look = db.Exec(
-        "SELECT to_regclass('reception_by_beacon') IS NOT NULL AND coalesce('" + std::string(kBeaconFill) +
-        "' = ANY(reloptions), false) FROM pg_class WHERE oid = to_regclass('beacon')");
-    if (look.Count() == 0 || look.Text(0, 0) == "t")
+    if (!db.Exec("SELECT to_regclass('reception_by_beacon')").IsNull(0, 0))
         return;
     db.Exec("BEGIN");
     try {
         db.Exec(kSchemaLock);
         db.Exec("CREATE INDEX IF NOT EXISTS reception_by_beacon ON reception (beacon)");
-        // Only the pages written from now on are kept half full.
-        db.Exec("ALTER TABLE beacon SET (" + std::string(kBeaconFill) + ")");
         db.Exec("COMMIT");
     } catch (const PgFailure& failure) {
         db.Rollback();
-        // A writer that does not own the tables may not change them: it writes all the same,
-        // and the owner's next start completes them.
+        // A writer that does not own the tables may not index them: it writes all the same,
+        // and the owner's next start adds the index.
         if (failure.State() != "42501")
             throw;
     }

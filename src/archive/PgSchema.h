@@ -30,9 +30,8 @@ public:
     // writer starting at the same moment wait and then find it made.
     static std::optional<ArchiveError> MakeCurrent(PgConnection& db, const std::string& where);
     // Adds what a current archive may lack without being of another version: the index of
-    // the receptions by beacon, and the free room in the beacons' pages. Only reads when
-    // nothing is missing; two writers adding it at once take turns under the same lock as
-    // MakeCurrent.
+    // the receptions by beacon. Only reads when nothing is missing; two writers adding it at
+    // once take turns under the same lock as MakeCurrent.
     static void Complete(PgConnection& db);
     // Whether an archive of this version keeps each reception's station, location and time.
     static bool HasStations(int version) { return version >= 3; }

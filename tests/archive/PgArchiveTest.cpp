@@ -324,22 +324,6 @@ TEST_F(PgArchive, ReaderWithSelectRightsOnlyReadsAndExports) {
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), 353);
 }
 
-// Beacon pages are made half full, so that another station's count of a beacon is written
-// beside it; an archive made with full pages keeps them until a writer opens it, and a
-// reader changes nothing.
-TEST_F(PgArchive, WriterLeavesRoomInTheBeaconPages) {
-    const std::string kHalfFull =
-        "SELECT count(*) FROM pg_class WHERE relname = 'beacon' AND 'fillfactor=50' = ANY(reloptions)";
-    const std::string database = NewArchive();
-    ASSERT_EQ(ImportSamples(database).exitStatus, 0);
-    EXPECT_EQ(Count(kHalfFull), 1) << "a new archive";
-    server_->Sql(database_, "ALTER TABLE beacon RESET (fillfactor)");
-    ASSERT_TRUE(OpenArchive(database));
-    EXPECT_EQ(Count(kHalfFull), 0) << "a reader";
-    ASSERT_TRUE(OpenArchive(database, {true}));
-    EXPECT_EQ(Count(kHalfFull), 1) << "a writer";
-}
-
 // An import killed as soon as its first batch is in: the database holds whole batches only,
 // every count agrees, and the next import goes on where the last batch ended.
 TEST_F(PgArchive, KilledImportLeavesWholeBatchesAndGoesOnLater) {
