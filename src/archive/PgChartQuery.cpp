@@ -77,7 +77,7 @@ void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
     // LATERAL: one step down the time index per range, whatever the planner makes of the arrays.
     // OFFSET 0 keeps the subquery whole: pulled up into a join, the planner may scan every
     // beacon of the kind in time order and test it against each range instead (ten seconds
-    // over a million beacons once the beacons' pages were half full).
+    // over a million beacons, seen when the beacons' table had half-full pages).
     const PgRows rows = db_.ExecBinary(
         "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
         "utc_time, "
