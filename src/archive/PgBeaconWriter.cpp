@@ -1,9 +1,10 @@
 #include "archive/PgBeaconWriter.h"
 
 #include "archive/PgConnection.h"
-#include "archive/PgCopyText.h"
+#include "archive/PgCopyBinary.h"
 #include "archive/SqliteSchema.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -13,65 +14,59 @@ namespace velkor {
 namespace {
 
 constexpr int kAttempts = 50;
+// The fields CopyNew gives a beacon: seven, then the channels.
+constexpr int kBeaconFields = 7 + kChannelCount;
+constexpr int kReceptionFields = 8;
 
-std::string ChannelColumns(const char* prefix) {
-    std::string columns;
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        columns += std::string(", ") + prefix + SqliteSchema::ChannelColumn(channel);
-    return columns;
-}
+// The distinct bodies of a batch, each under the id it takes if new; h is the body's SHA-256,
+// computed once, by which the known ones are found.
+constexpr const char* kIncomingTable =
+    "CREATE TEMP TABLE IF NOT EXISTS incoming_body (id bigint, body bytea, "
+    "h bytea GENERATED ALWAYS AS (sha256(body)) STORED) ON COMMIT DELETE ROWS";
 
-// The receptions of a batch; h is the body's SHA-256, computed once.
-std::string IncomingTable() {
-    std::string sql = "CREATE TEMP TABLE IF NOT EXISTS incoming (ord bigint, body_key bigint, kind smallint, "
-                      "utc_time bigint, time_source smallint, body bytea, byte_offset bigint, rx_time text, "
-                      "station text, latitude double precision, longitude double precision";
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        sql += ", " + SqliteSchema::ChannelColumn(channel) + " double precision";
-    return sql + ", h bytea GENERATED ALWAYS AS (sha256(body)) STORED) ON COMMIT DELETE ROWS";
-}
+// The bodies of the batch that the archive holds already, each through the unique index (the
+// subquery is kept apart, OFFSET 0, so that the planner, which knows nothing of the temporary
+// table, never reads every beacon of a large archive to hash it).
+constexpr const char* kKnownSql = "SELECT i.id, k.id FROM incoming_body i CROSS JOIN LATERAL "
+                                  "(SELECT id FROM beacon WHERE sha256(body) = i.h OFFSET 0) AS k";
 
-// Per distinct body of the batch: its first reception, how many, and the best time the batch
-// gives it (a reception time before the OBC clock, the earliest first; the OBC clock is the
-// body's own, the same in every reception).
-constexpr const char* kHeard =
-    "WITH heard AS (SELECT h, min(ord) AS ord, count(*) AS n, min(time_source) AS ts, "
-    "coalesce(min(utc_time) FILTER (WHERE time_source = 0), min(utc_time)) AS t FROM incoming GROUP BY h) ";
-
-// New beacons in the order of their first reception in the batch (so that ids, which order
-// beacons of the same second, follow the recording as in an SQLite archive), each noted in
-// fresh. A body that another writer is storing at the same moment waits for it here, and is
-// then one this batch finds among the known.
-std::string InsertNewSql() {
-    return std::string(kHeard) +
-           ", inserted AS (INSERT INTO beacon (body_key, kind, utc_time, time_source, receptions, body" +
-           ChannelColumns("") + ") SELECT i.body_key, i.kind, heard.t, heard.ts, heard.n, i.body" +
-           ChannelColumns("i.") +
-           " FROM heard JOIN incoming i ON i.ord = heard.ord ORDER BY heard.ord "
-           "ON CONFLICT ((sha256(body))) DO NOTHING RETURNING id, utc_time, sha256(body) AS h), "
-           "noted AS (INSERT INTO fresh SELECT id, h FROM inserted) "
-           "SELECT inserted.id, inserted.utc_time, heard.ord FROM inserted JOIN heard ON heard.h = "
-           "inserted.h";
-}
-
-// The beacons of the batch that the archive held already, locked in the order of their ids:
-// two writers counting receptions of the same beacons then never wait for each other in a
-// circle.
-constexpr const char* kKnownSql =
-    "SELECT id, utc_time, sha256(body) FROM beacon WHERE sha256(body) IN "
-    "(SELECT h FROM incoming EXCEPT SELECT h FROM fresh) ORDER BY id FOR UPDATE";
+// Locked in the order of their ids: two writers counting receptions of the same beacons then
+// never wait for each other in a circle.
+constexpr const char* kLockSql =
+    "SELECT id, utc_time FROM beacon WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE";
 
 // The moves of SqliteBeaconWriter: a reception time moves a beacon timed by the OBC clock, or
 // one whose time is later.
-std::string CountSql() {
-    return std::string(kHeard) +
-           "UPDATE beacon b SET receptions = b.receptions + heard.n, "
-           "time_source = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
-           "THEN heard.ts ELSE b.time_source END, "
-           "utc_time = CASE WHEN heard.ts = 0 AND (b.time_source <> 0 OR heard.t < b.utc_time) "
-           "THEN heard.t ELSE b.utc_time END "
-           "FROM heard WHERE b.id = ANY($1::bigint[]) AND sha256(b.body) = heard.h RETURNING b.id, b.kind, "
-           "b.utc_time";
+constexpr const char* kCountSql =
+    "UPDATE beacon b SET receptions = b.receptions + u.n, "
+    "time_source = CASE WHEN u.ts = 0 AND (b.time_source <> 0 OR u.t < b.utc_time) "
+    "THEN u.ts ELSE b.time_source END, "
+    "utc_time = CASE WHEN u.ts = 0 AND (b.time_source <> 0 OR u.t < b.utc_time) "
+    "THEN u.t ELSE b.utc_time END "
+    "FROM unnest($1::bigint[], $2::bigint[], $3::smallint[], $4::bigint[]) AS u (id, n, ts, t) "
+    "WHERE b.id = u.id RETURNING b.id, b.kind, b.utc_time";
+
+std::string BeaconCopySql() {
+    std::string sql = "COPY beacon (id, body_key, kind, utc_time, time_source, receptions, body";
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        sql += ", " + SqliteSchema::ChannelColumn(channel);
+    return sql + ") FROM STDIN (FORMAT binary)";
+}
+
+// An array of numbers as the server reads it: "{1,2}".
+class ArrayText {
+public:
+    void Add(std::int64_t number) { text_ += (text_.empty() ? "{" : ",") + std::to_string(number); }
+    bool Empty() const { return text_.empty(); }
+    std::string Text() const { return text_.empty() ? "{}" : text_ + "}"; }
+
+private:
+    std::string text_;
+};
+
+// The body whose id would have been id: ids rise with the bodies.
+std::size_t BodyWithId(const std::vector<std::int64_t>& ids, std::int64_t id) {
+    return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
 }
 
 void Pause(int attempt) {
@@ -85,10 +80,8 @@ void Pause(int attempt) {
 PgBeaconWriter::PgBeaconWriter(PgConnection& db)
     : db_(db)
     , buckets_(db) {
-    // A batch is sorted and hashed in memory: tens of megabytes, not the default's four.
-    db_.Exec("SET work_mem = '128MB'");
-    db_.Exec(IncomingTable());
-    db_.Exec("CREATE TEMP TABLE IF NOT EXISTS fresh (id bigint, h bytea) ON COMMIT DELETE ROWS");
+    db_.Exec(kIncomingTable);
+    sequence_ = db_.Exec("SELECT pg_get_serial_sequence('beacon', 'id')").Text(0, 0);
 }
 
 BatchCounts PgBeaconWriter::Store(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
@@ -116,13 +109,18 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
         db_.Exec("SELECT done_offset FROM source WHERE id = $1 FOR UPDATE", {PgValue(sourceId)});
     const std::uint64_t storedBefore = done.Count() > 0 ? static_cast<std::uint64_t>(done.Int(0, 0)) : 0;
     BatchCounts counts;
-    if (const std::size_t stored = CopyIn(beacons, storedBefore); stored > 0) {
-        counts.newBeacons = InsertNew(beacons);
-        counts.duplicates = stored - counts.newBeacons;
-        const Known known = CountReceptions();
-        if (AddReceptions(sourceId, known) != stored)
-            throw PgFailure("40001",
-                            "a beacon of the batch was neither new nor known; the batch is tried again");
+    const BatchBodies bodies(beacons, storedBefore);
+    if (bodies.Receptions() > 0) {
+        const std::vector<std::int64_t> ids = NewIds(bodies.Bodies().size());
+        std::vector<std::int64_t> beaconIds =
+            expectNew_ ? std::vector<std::int64_t>(ids.size(), 0) : FindKnown(beacons, bodies, ids);
+        counts.newBeacons = CopyNew(beacons, bodies, ids, beaconIds);
+        expectNew_ = counts.newBeacons == ids.size();
+        counts.duplicates = bodies.Receptions() - counts.newBeacons;
+        // The receptions before the counts: the known beacons stay locked from their count to
+        // the commit, and every other station counting them waits that long.
+        CopyReceptions(sourceId, beacons, bodies, beaconIds);
+        CountKnown(bodies, ids, beaconIds);
         buckets_.Flush();
     }
     SourceProgress saved = progress;
@@ -136,19 +134,129 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
     db_.Exec("COMMIT");
     return counts;
 }
-std::size_t PgBeaconWriter::CopyIn(std::span<const ArchivedBeacon> beacons, std::uint64_t storedBefore) {
-    PgCopyText copy;
-    std::size_t rows = 0;
-    for (std::size_t i = 0; i < beacons.size(); ++i) {
-        const ArchivedBeacon& beacon = beacons[i];
-        if (beacon.offset < storedBefore)
+
+// Other writers draw from the same sequence at the same moment: the numbers are not
+// consecutive, only increasing, once sorted.
+std::vector<std::int64_t> PgBeaconWriter::NewIds(std::size_t count) {
+    const PgRows rows = db_.ExecBinary("SELECT nextval($1::regclass) FROM generate_series(1, $2)",
+                                       {PgValue(sequence_), PgValue(static_cast<std::int64_t>(count))});
+    std::vector<std::int64_t> ids(static_cast<std::size_t>(rows.Count()));
+    for (int r = 0; r < rows.Count(); ++r)
+        ids[static_cast<std::size_t>(r)] = rows.Int(r, 0);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Only the bodies go over for this, not the tens of channels of beacons that may be known.
+std::vector<std::int64_t> PgBeaconWriter::FindKnown(std::span<const ArchivedBeacon> beacons,
+                                                    const BatchBodies& bodies,
+                                                    const std::vector<std::int64_t>& ids) {
+    PgCopyBinary copy(copyBuffer_);
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        const Bytes& body = beacons[bodies.Bodies()[b].first].body;
+        copy.Row(2).Int64(ids[b]).Bytes(body.data(), body.size());
+    }
+    db_.Copy("COPY incoming_body (id, body) FROM STDIN (FORMAT binary)", copy.Finish());
+    std::vector<std::int64_t> beaconIds(ids.size(), 0);
+    const PgRows known = db_.ExecBinary(kKnownSql);
+    for (int r = 0; r < known.Count(); ++r)
+        beaconIds[BodyWithId(ids, known.Int(r, 0))] = known.Int(r, 1);
+    return beaconIds;
+}
+
+// The beacons go straight into their table. A body the archive holds, or one another writer
+// stores at the same moment, meets its row in the unique index: this COPY then fails (after
+// waiting for the other's transaction), and the batch is tried again, looking for the known
+// bodies first.
+std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                                    const std::vector<std::int64_t>& ids,
+                                    std::vector<std::int64_t>& beaconIds) {
+    PgCopyBinary copy(copyBuffer_);
+    std::size_t added = 0;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        if (beaconIds[b] != 0)
             continue;
-        copy.Int(static_cast<std::int64_t>(i)).Int(static_cast<std::int64_t>(beacon.key));
-        copy.Int(static_cast<int>(beacon.kind))
-            .Int(beacon.time.seconds)
-            .Int(static_cast<int>(beacon.time.source));
-        copy.Bytes(beacon.body.data(), beacon.body.size()).Int(static_cast<std::int64_t>(beacon.offset));
-        copy.Text(beacon.record.RxTime);
+        const BatchBodies::Body& body = bodies.Bodies()[b];
+        const ArchivedBeacon& beacon = beacons[body.first];
+        copy.Row(kBeaconFields).Int64(ids[b]).Int64(static_cast<std::int64_t>(beacon.key));
+        copy.Int16(static_cast<std::int16_t>(beacon.kind))
+            .Int64(body.time.seconds)
+            .Int16(static_cast<std::int16_t>(body.time.source))
+            .Int32(static_cast<std::int32_t>(body.receptions));
+        copy.Bytes(beacon.body.data(), beacon.body.size());
+        for (int channel = 0; channel < kChannelCount; ++channel) {
+            if (ChannelCatalogue::TableOf(channel) == beacon.kind)
+                copy.Real(beacon.record.Values[static_cast<std::size_t>(channel)]);
+            else
+                copy.Null();
+        }
+        beaconIds[b] = ids[b];
+        const int first = ChartBucket::FirstChannel(beacon.kind);
+        buckets_.Added(beacon.kind, {ids[b], body.time.seconds},
+                       std::span<const double>(beacon.record.Values)
+                           .subspan(static_cast<std::size_t>(first),
+                                    static_cast<std::size_t>(ChartBucket::ChannelCount(beacon.kind))));
+        ++added;
+    }
+    if (added == 0)
+        return 0;
+    try {
+        db_.Copy(BeaconCopySql(), copy.Finish());
+    } catch (const PgFailure& failure) {
+        if (failure.State() == "23505") {
+            expectNew_ = false;
+            throw PgFailure("40001", "another writer stored a beacon of the batch at the same moment; the "
+                                     "batch is tried again");
+        }
+        throw;
+    }
+    return added;
+}
+
+// The times before and after tell which beacons moved, and so which buckets must be summed
+// up again.
+void PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                                const std::vector<std::int64_t>& beaconIds) {
+    ArrayText known;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        if (beaconIds[b] != ids[b])
+            known.Add(beaconIds[b]);
+    }
+    if (known.Empty())
+        return;
+    const PgRows locked = db_.ExecBinary(kLockSql, {PgValue(known.Text())});
+    std::map<std::int64_t, std::int64_t> times;
+    for (int r = 0; r < locked.Count(); ++r)
+        times[locked.Int(r, 0)] = locked.Int(r, 1);
+    ArrayText receptions, sources, seconds;
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+        if (beaconIds[b] == ids[b])
+            continue;
+        const BatchBodies::Body& body = bodies.Bodies()[b];
+        receptions.Add(body.receptions);
+        sources.Add(static_cast<std::int64_t>(body.time.source));
+        seconds.Add(body.time.seconds);
+    }
+    const PgRows after = db_.ExecBinary(kCountSql, {PgValue(known.Text()), PgValue(receptions.Text()),
+                                                    PgValue(sources.Text()), PgValue(seconds.Text())});
+    for (int r = 0; r < after.Count(); ++r) {
+        const auto found = times.find(after.Int(r, 0));
+        const std::int64_t time = after.Int(r, 2);
+        if (found != times.end() && found->second != time)
+            buckets_.Moved(static_cast<RecordKind>(after.Int(r, 1)), found->second, time);
+    }
+}
+
+void PgBeaconWriter::CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
+                                    const BatchBodies& bodies, const std::vector<std::int64_t>& beaconIds) {
+    PgCopyBinary copy(copyBuffer_);
+    for (std::size_t i = 0; i < beacons.size(); ++i) {
+        const std::size_t body = bodies.BodyOf()[i];
+        if (body == BatchBodies::kPassedOver)
+            continue;
+        const ArchivedBeacon& beacon = beacons[i];
+        copy.Row(kReceptionFields).Int64(sourceId).Int64(static_cast<std::int64_t>(beacon.offset));
+        copy.Int64(beaconIds[body]).Text(beacon.record.RxTime);
         if (beacon.station.empty())
             copy.Null();
         else
@@ -157,75 +265,11 @@ std::size_t PgBeaconWriter::CopyIn(std::span<const ArchivedBeacon> beacons, std:
             copy.Real(beacon.location->latitude).Real(beacon.location->longitude);
         else
             copy.Null().Null();
-        for (int channel = 0; channel < kChannelCount; ++channel) {
-            if (ChannelCatalogue::TableOf(channel) == beacon.kind)
-                copy.Real(beacon.record.Values[static_cast<std::size_t>(channel)]);
-            else
-                copy.Null();
-        }
-        copy.EndRow();
-        ++rows;
+        copy.Int64(beacon.time.seconds);
     }
-    if (rows > 0)
-        db_.Copy(
-            "COPY incoming (ord, body_key, kind, utc_time, time_source, body, byte_offset, rx_time, station, "
-            "latitude, longitude" +
-                ChannelColumns("") + ") FROM STDIN",
-            copy.Text());
-    return rows;
-}
-
-std::size_t PgBeaconWriter::InsertNew(std::span<const ArchivedBeacon> beacons) {
-    const PgRows inserted = db_.Exec(InsertNewSql());
-    for (int r = 0; r < inserted.Count(); ++r) {
-        const ArchivedBeacon& beacon = beacons[static_cast<std::size_t>(inserted.Int(r, 2))];
-        const int first = ChartBucket::FirstChannel(beacon.kind);
-        const int count = ChartBucket::ChannelCount(beacon.kind);
-        buckets_.Added(beacon.kind, {inserted.Int(r, 0), inserted.Int(r, 1)},
-                       std::span<const double>(beacon.record.Values)
-                           .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
-    }
-    return static_cast<std::size_t>(inserted.Count());
-}
-
-// The times before and after tell which beacons moved, and so which buckets must be summed
-// up again.
-PgBeaconWriter::Known PgBeaconWriter::CountReceptions() {
-    const PgRows before = db_.Exec(kKnownSql);
-    Known known;
-    if (before.Count() == 0)
-        return known;
-    std::map<std::int64_t, std::int64_t> times;
-    for (int r = 0; r < before.Count(); ++r) {
-        times[before.Int(r, 0)] = before.Int(r, 1);
-        known.ids += (known.ids.empty() ? "{" : ",") + std::to_string(before.Int(r, 0));
-        known.bodies += (known.bodies.empty() ? "{" : ",") + ("\"\\" + before.Text(r, 2) + "\"");
-    }
-    known.ids += "}";
-    known.bodies += "}";
-    const PgRows after = db_.Exec(CountSql(), {PgValue(known.ids)});
-    for (int r = 0; r < after.Count(); ++r) {
-        const auto found = times.find(after.Int(r, 0));
-        const std::int64_t time = after.Int(r, 2);
-        if (found != times.end() && found->second != time)
-            buckets_.Moved(static_cast<RecordKind>(after.Int(r, 1)), found->second, time);
-    }
-    return known;
-}
-
-// Each reception finds its beacon's id among the new and the known by the body's hash, in
-// the server's memory rather than through the index.
-std::size_t PgBeaconWriter::AddReceptions(std::int64_t sourceId, const Known& known) {
-    const PgRows added = db_.Exec(
-        "WITH ids AS (SELECT id, h FROM fresh UNION ALL SELECT * FROM unnest($2::bigint[], $3::bytea[])), "
-        "added AS (INSERT INTO reception (source, byte_offset, beacon, rx_time, station, latitude, "
-        "longitude, "
-        "utc_time) SELECT $1, i.byte_offset, ids.id, i.rx_time, i.station, i.latitude, i.longitude, "
-        "i.utc_time "
-        "FROM incoming i JOIN ids ON ids.h = i.h RETURNING 1) SELECT count(*) FROM added",
-        {PgValue(sourceId), PgValue(known.ids.empty() ? "{}" : known.ids),
-         PgValue(known.bodies.empty() ? "{}" : known.bodies)});
-    return static_cast<std::size_t>(added.Int(0, 0));
+    db_.Copy("COPY reception (source, byte_offset, beacon, rx_time, station, latitude, longitude, utc_time) "
+             "FROM STDIN (FORMAT binary)",
+             copy.Finish());
 }
 
 } // namespace velkor

@@ -2,24 +2,29 @@
 
 #include "archive/ArchiveSource.h"
 #include "archive/ArchivedBeacon.h"
+#include "archive/BatchBodies.h"
 #include "archive/PgChartBuckets.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velkor {
 
 class PgConnection;
 
 // Stores a batch of receptions into a PostgreSQL archive as one transaction, a few statements
-// for the whole batch: the receptions are copied into a temporary table, and the beacons new
-// to the archive, the receptions and the times moved earlier follow from it in the server.
-// The source's row is locked first, so that two imports of one recording take turns as they
-// do in an SQLite file. Other writers may store the same beacons at the same moment: the
-// unique index on the bodies keeps each once, and the beacons are locked in the order of
-// their ids before their counts change. A deadlock or serialization failure that the server
-// still reports rolls the batch back and it is tried again. Throws PgFailure.
+// for the whole batch. The batch's distinct bodies are worked out here (BatchBodies) and only
+// the bodies are copied into a temporary table, to find which the archive holds; the new
+// beacons are then copied straight into their table under ids drawn beforehand, the known
+// ones are counted, and the receptions, whose beacons' ids are then known here, are copied
+// straight into theirs. The source's row is locked first, so that two imports of one
+// recording take turns as they do in an SQLite file. Other writers may store the same
+// beacons at the same moment: the unique index on the bodies keeps each once, and the
+// beacons are locked in the order of their ids before their counts change. A deadlock,
+// serialization failure or body stored by another writer meanwhile rolls the batch back and
+// it is tried again. Throws PgFailure.
 class PgBeaconWriter {
 public:
     explicit PgBeaconWriter(PgConnection& db);
@@ -30,21 +35,29 @@ public:
 private:
     BatchCounts TryStore(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
                          const SourceProgress& progress);
-    // Copies the receptions at and after the source's stored progress; gives how many.
-    std::size_t CopyIn(std::span<const ArchivedBeacon> beacons, std::uint64_t storedBefore);
-    // The beacons the archive held already, as arrays for the server ("{1,2}"), with the
-    // SHA-256 of their bodies; empty texts when there are none.
-    struct Known {
-        std::string ids;
-        std::string bodies;
-    };
-
-    std::size_t InsertNew(std::span<const ArchivedBeacon> beacons);
-    Known CountReceptions();
-    std::size_t AddReceptions(std::int64_t sourceId, const Known& known);
+    // Ids for that many new beacons, in increasing order.
+    std::vector<std::int64_t> NewIds(std::size_t count);
+    // The beacons' ids of the bodies the archive holds already, 0 for the others.
+    std::vector<std::int64_t> FindKnown(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                                        const std::vector<std::int64_t>& ids);
+    // Stores the other bodies as new beacons under their ids; how many.
+    std::size_t CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
+                        const std::vector<std::int64_t>& ids, std::vector<std::int64_t>& beaconIds);
+    // Adds the batch's receptions and times to the known beacons.
+    void CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                    const std::vector<std::int64_t>& beaconIds);
+    void CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
+                        const BatchBodies& bodies, const std::vector<std::int64_t>& beaconIds);
 
     PgConnection& db_;
     PgChartBuckets buckets_;
+    std::string sequence_; // of the beacons' ids
+    // Whether the next batch is copied without looking for known bodies first: while the
+    // batches are all new, as in most of an import, looking would only cost the server
+    // time; a batch that meets a known body is tried again, and the writer looks from then
+    // on, until a batch is all new again.
+    bool expectNew_ = true;
+    std::string copyBuffer_; // reused by every batch
 };
 
 } // namespace velkor

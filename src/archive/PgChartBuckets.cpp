@@ -1,7 +1,7 @@
 #include "archive/PgChartBuckets.h"
 
 #include "archive/PgConnection.h"
-#include "archive/PgCopyText.h"
+#include "archive/PgCopyBinary.h"
 #include "archive/SqliteChartBuckets.h"
 #include "archive/SqliteSchema.h"
 
@@ -177,24 +177,26 @@ PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, const std::vector
     return buckets;
 }
 
-// All of a kind's buckets in one COPY and one statement.
+// All of a kind's buckets in one COPY and one statement; the COPY in binary, as a batch's
+// thousands of buckets of tens of doubles each are costly to write out and read back as text.
 void PgChartBuckets::Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied) {
     if (!emptied.empty())
         db_.Exec("DELETE FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
                  {PgValue(Array(emptied))});
     if (buckets.empty())
         return;
-    PgCopyText copy;
+    std::string buffer;
+    PgCopyBinary copy(buffer);
     for (const auto& [number, bucket] : buckets) {
-        copy.Int(number).Int(bucket.beacons).Int(bucket.first.id).Int(bucket.first.time);
-        copy.Int(bucket.last.id).Int(bucket.last.time);
+        copy.Row(6 + 4 * static_cast<int>(bucket.lows.size()));
+        copy.Int64(number).Int64(bucket.beacons).Int64(bucket.first.id).Int64(bucket.first.time);
+        copy.Int64(bucket.last.id).Int64(bucket.last.time);
         for (std::size_t c = 0; c < bucket.lows.size(); ++c) {
-            copy.Real(bucket.lows[c].value).Int(bucket.lows[c].id - bucket.first.id);
-            copy.Real(bucket.highs[c].value).Int(bucket.highs[c].id - bucket.first.id);
+            copy.Real(bucket.lows[c].value).Int64(bucket.lows[c].id - bucket.first.id);
+            copy.Real(bucket.highs[c].value).Int64(bucket.highs[c].id - bucket.first.id);
         }
-        copy.EndRow();
     }
-    db_.Copy("COPY " + Incoming(kind) + " FROM STDIN", copy.Text());
+    db_.Copy("COPY " + Incoming(kind) + " FROM STDIN (FORMAT binary)", copy.Finish());
     db_.Exec("INSERT INTO " + Table(kind) + " SELECT * FROM " + Incoming(kind) +
              " ON CONFLICT (bucket) DO UPDATE SET " + UpdateList(kind));
     db_.Exec("TRUNCATE " + Incoming(kind));

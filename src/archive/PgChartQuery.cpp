@@ -75,12 +75,16 @@ void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
         tos.push_back(range.to);
     }
     // LATERAL: one step down the time index per range, whatever the planner makes of the arrays.
+    // OFFSET 0 keeps the subquery whole: pulled up into a join, the planner may scan every
+    // beacon of the kind in time order and test it against each range instead (ten seconds
+    // over a million beacons, seen when the beacons' table had half-full pages).
     const PgRows rows = db_.ExecBinary(
         "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
         "utc_time, "
         "time_source, receptions, " +
             column_ +
-            " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t) AS b ORDER BY 2, 1",
+            " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t OFFSET 0) AS b ORDER BY 2, "
+            "1",
         {PgValue(static_cast<std::int64_t>(Kind())), PgValue(Array(froms)), PgValue(Array(tos))});
     prefetched_.clear();
     for (int r = 0; r < rows.Count(); ++r)

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -195,13 +196,20 @@ PgRows PgConnection::Run(const std::string& sql, const std::vector<PgValue>& par
     return PgRows(result);
 }
 
-void PgConnection::Copy(const std::string& copySql, const std::string& lines) {
+void PgConnection::Copy(const std::string& copySql, const std::string& rows) {
     pg_result* start = PQexec(connection_, copySql.c_str());
     if (PQresultStatus(start) != PGRES_COPY_IN)
         Fail(start);
     PQclear(start);
-    if (PQputCopyData(connection_, lines.data(), static_cast<int>(lines.size())) != 1 ||
-        PQputCopyEnd(connection_, nullptr) != 1)
+    // In pieces: libpq copies each piece into its own buffer before sending it, and a batch's
+    // tens of megabytes at once would be copied whole.
+    constexpr std::size_t kPiece = 1 << 20;
+    for (std::size_t at = 0; at < rows.size(); at += kPiece) {
+        const std::size_t size = std::min(kPiece, rows.size() - at);
+        if (PQputCopyData(connection_, rows.data() + at, static_cast<int>(size)) != 1)
+            Fail(nullptr);
+    }
+    if (PQputCopyEnd(connection_, nullptr) != 1)
         Fail(nullptr);
     pg_result* end = PQgetResult(connection_);
     const bool ok = PQresultStatus(end) == PGRES_COMMAND_OK;

@@ -81,8 +81,9 @@ public:
     PgRows ExecBinary(const std::string& sql, const std::vector<PgValue>& parameters = {});
     // Ends a transaction that failed; never throws (a lost connection has none left anyway).
     void Rollback() noexcept;
-    // Sends rows of COPY's text format (one line each, tab between fields) into a table.
-    void Copy(const std::string& copySql, const std::string& lines);
+    // Sends rows into a table in the format the COPY statement names: text (one line each,
+    // tab between fields) or binary (PgCopyBinary).
+    void Copy(const std::string& copySql, const std::string& rows);
     // The password of a connection URI ("" when it has none), to take out of any message.
     static std::string PasswordOf(const std::string& uri);
 

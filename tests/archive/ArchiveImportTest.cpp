@@ -155,6 +155,41 @@ TEST_P(ArchiveImport, AnotherStationsRecordingOfTheSameBeaconsAddsReceptionsOnly
     }
 }
 
+// A recording of known beacons among new ones, one of them heard twice: the known gain a
+// reception, the new are added in the order the recording first heard them, which orders
+// the beacons of one second.
+TEST_P(ArchiveImport, KnownBeaconsAmongNewOnesAreCountedAndTheNewAddedInTheirOrder) {
+    const auto beacon = [](int value) {
+        return Frame(Kind0BodyWithChannel0(static_cast<std::uint16_t>(value)));
+    };
+    Bytes first;
+    for (int value = 100; value <= 104; ++value)
+        first = Concat(
+            {first, TimestampFrame("2026-03-14 10:0" + std::to_string(value - 100) + ":00"), beacon(value)});
+    Bytes second = TimestampFrame("2026-03-14 10:05:00");
+    for (const int value : {105, 103, 106, 104, 107})
+        second = Concat({second, beacon(value)});
+    second = Concat({second, TimestampFrame("2026-03-14 10:06:00"), beacon(105)});
+    ScratchFolder folder;
+    auto archive = OpenWritableArchive(NewArchive());
+    Import(*archive, folder.Write("first.kss", first));
+    const ImportReport report = Import(*archive, folder.Write("second.kss", second));
+    EXPECT_EQ(report.newBeacons, 3u);
+    EXPECT_EQ(report.duplicates, 3u);
+    EXPECT_EQ(InfoOf(*archive).receptions, 11);
+    const auto rows = Rows(*archive, AllOfKind(RecordKind::Kind0, {0}));
+    ASSERT_EQ(rows.size(), 8u);
+    const int kReceptions[] = {1, 1, 1, 2, 2, 2, 1, 1};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].values[0], 100.0 + static_cast<double>(i)) << i;
+        EXPECT_EQ(rows[i].receptions, kReceptions[i]) << i;
+        if (i > 0) {
+            EXPECT_GT(rows[i].id, rows[i - 1].id) << i;
+        }
+    }
+    EXPECT_EQ(UtcDateTimeText(rows[5].time.seconds), "2026-03-14 10:05:00");
+}
+
 // The 8-byte form of a timestamp frame (Unix milliseconds, big-endian) is read as the load
 // reads it.
 TEST_P(ArchiveImport, MillisecondTimestampsAreReceptionTimes) {
