@@ -30,6 +30,20 @@ void LiveFrameBatch::BeginSession() {
     Put(kSessionBegins, {});
 }
 
+void LiveFrameBatch::Append(const LiveFrameBatch& other) {
+    if (other.size_ == 0)
+        return;
+    if (capacity_ - size_ < other.size_)
+        Grow(other.size_);
+    std::memcpy(bytes_.get() + size_, other.bytes_.get(), other.size_);
+    size_ += other.size_;
+    frames_ += other.frames_;
+}
+
+bool LiveFrameBatch::HasRoomFor(const LiveFrameBatch& other) const {
+    return size_ == 0 || size_ + other.size_ <= kFloodBytes;
+}
+
 void LiveFrameBatch::Clear() {
     size_ = 0;
     frames_ = 0;

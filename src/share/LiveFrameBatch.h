@@ -18,6 +18,11 @@ public:
     void Add(ByteView body);
     // The frames added from now on are another session's.
     void BeginSession();
+    // The frames and sessions of other, after those here.
+    void Append(const LiveFrameBatch& other);
+    // Whether other's frames fit in without growing this batch past the size a flood's batch
+    // has; an empty batch takes anything.
+    bool HasRoomFor(const LiveFrameBatch& other) const;
     void Clear();
 
     // Frames added, sessions begun not counted.

@@ -17,9 +17,9 @@ namespace {
 // idle still queues the frames, only later. On Linux a thread's nice value is its own.
 constexpr int kBackgroundNice = 19;
 
-// Emptied batches kept for the receiving thread: enough for the hand-overs of a few turns
-// of its event loop; a flood's batches beyond them give their memory back.
-constexpr std::size_t kSpareBatches = 8;
+// Emptied batches kept for the next hand-overs: one to fill while the thread follows
+// another. A flood's batches beyond them give their memory back.
+constexpr std::size_t kSpareBatches = 2;
 
 struct FrameHash {
     std::size_t operator()(const QueuedFrame* frame) const {
@@ -77,13 +77,18 @@ void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
     {
         const std::lock_guard lock(mutex_);
         first = received_.empty() && timed_.empty();
-        received_.push_back(std::move(frames));
-        frames = LiveFrameBatch();
-        if (!spare_.empty()) {
-            std::swap(frames, spare_.back());
-            spare_.pop_back();
+        // While the thread is behind, the turns' frames join the last batch waiting: the
+        // caller's batch stays in its hands, with memory it has written before.
+        if (received_.empty() || !received_.back().HasRoomFor(frames)) {
+            received_.emplace_back();
+            if (!spare_.empty()) {
+                std::swap(received_.back(), spare_.back());
+                spare_.pop_back();
+            }
         }
+        received_.back().Append(frames);
     }
+    frames.Clear();
     // Only frames handed to an empty queue can find the thread waiting.
     if (first)
         wake_.notify_one();
@@ -155,7 +160,7 @@ void LiveOutboxWriter::Follow(const LiveFrameBatch& received, std::vector<Queued
         [&] { feeder_ = ShareFrameFeeder(); });
 }
 
-// The batches followed go back to the receiving thread emptied, with their memory.
+// The batches followed are kept emptied, with their memory, for the next hand-overs.
 void LiveOutboxWriter::GiveBack(std::vector<LiveFrameBatch>& taken) {
     for (LiveFrameBatch& batch : taken)
         batch.Clear();

@@ -41,9 +41,8 @@ public:
     LiveOutboxWriter(const LiveOutboxWriter&) = delete;
     LiveOutboxWriter& operator=(const LiveOutboxWriter&) = delete;
 
-    // Hands received frames over, timestamp frames included, in the order received; one lock
-    // for all of them and no copy. frames is left empty, most often with the memory of an
-    // earlier batch for the next ones.
+    // Hands received frames over, timestamp frames included, in the order received: one lock
+    // and one copy for all of them. frames is left empty, with its memory for the next ones.
     void Add(LiveFrameBatch& frames);
     // Hands beacons over that already have their time (marked live); one lock for all.
     void Add(std::vector<QueuedFrame>&& frames);
