@@ -22,7 +22,7 @@ class Outbox;
 
 // Queues live frames in the outbox on a thread of its own, with a connection of its own, so
 // that reception never waits for the disk and pays next to nothing per frame: the receiving
-// thread only hands the frames' bytes over. The thread, at the lowest priority, picks the
+// thread only hands the frames' bytes over. The thread, at the lowest normal priority, picks the
 // beacons out of them (ShareFrameFeeder: their reception times, a frame repeated within its
 // second) and queues each pass's beacons in one transaction.
 class LiveOutboxWriter {
