@@ -5,7 +5,6 @@
 #include "intake/KissFrameCutter.h"
 #include "intake/KissFrameEncoding.h"
 #include "live/LiveSession.h"
-#include "share/ShareFrameFeeder.h"
 #include "share/ShareService.h"
 
 #include <QCoreApplication>
@@ -168,13 +167,9 @@ void BM_LiveBeaconsSharing(benchmark::State& state) {
         velkor::ShareService service;
         if (!service.Start(settings).empty())
             state.SkipWithError("sharing did not start");
-        velkor::ShareFrameFeeder feeder;
         state.ResumeTiming();
 
-        const bool all = ReceiveStream(stream, [&](ByteView body) {
-            if (std::optional<velkor::QueuedFrame> frame = feeder.Follow(body, true))
-                service.EnqueueLive(std::move(*frame));
-        });
+        const bool all = ReceiveStream(stream, [&](ByteView body) { service.AddLive(body); });
         if (!all)
             state.SkipWithError("not every beacon arrived within a minute");
         state.PauseTiming();

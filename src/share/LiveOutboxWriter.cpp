@@ -11,9 +11,15 @@
 namespace velkor {
 namespace {
 
-// Below the receiving thread: on a busy machine a burst is received first and the outbox
-// catches up after it. On Linux a thread's nice value is its own.
-constexpr int kBackgroundNice = 10;
+// The lowest normal priority: on a busy machine reception, the window and everything else
+// come first, and the outbox catches up whenever a core is free (on two cores, even while a
+// flood of frames arrives). Still a normal priority, not an idle one: a machine that is never
+// idle still queues the frames, only later. On Linux a thread's nice value is its own.
+constexpr int kBackgroundNice = 19;
+
+// Emptied batches kept for the next hand-overs: one to fill while the thread follows
+// another. A flood's batches beyond them give their memory back.
+constexpr std::size_t kSpareBatches = 2;
 
 struct FrameHash {
     std::size_t operator()(const QueuedFrame* frame) const {
@@ -52,6 +58,12 @@ LiveOutboxWriter::LiveOutboxWriter(std::string outboxPath, std::vector<std::stri
     , thread_([this] { Run(); }) {}
 
 LiveOutboxWriter::~LiveOutboxWriter() {
+    Finish();
+}
+
+void LiveOutboxWriter::Finish() {
+    if (!thread_.joinable())
+        return;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -60,58 +72,127 @@ LiveOutboxWriter::~LiveOutboxWriter() {
     thread_.join();
 }
 
+void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
+    bool first = false;
+    {
+        const std::lock_guard lock(mutex_);
+        first = received_.empty() && timed_.empty();
+        // While the thread is behind, the turns' frames join the last batch waiting: the
+        // caller's batch stays in its hands, with memory it has written before.
+        if (received_.empty() || !received_.back().HasRoomFor(frames)) {
+            received_.emplace_back();
+            if (!spare_.empty()) {
+                std::swap(received_.back(), spare_.back());
+                spare_.pop_back();
+            }
+        }
+        received_.back().Append(frames);
+    }
+    frames.Clear();
+    // Only frames handed to an empty queue can find the thread waiting.
+    if (first)
+        wake_.notify_one();
+}
+
 void LiveOutboxWriter::Add(std::vector<QueuedFrame>&& frames) {
     for (QueuedFrame& frame : frames)
         frame.live = true;
     bool first = false;
     {
         const std::lock_guard lock(mutex_);
-        first = pending_.empty();
-        if (first)
-            pending_.swap(frames);
+        first = received_.empty() && timed_.empty();
+        if (timed_.empty())
+            timed_.swap(frames);
         else
-            std::move(frames.begin(), frames.end(), std::back_inserter(pending_));
+            std::move(frames.begin(), frames.end(), std::back_inserter(timed_));
     }
-    // Only frames handed to an empty queue can find the thread waiting.
     if (first)
         wake_.notify_one();
+}
+
+ShareFeedCounts LiveOutboxWriter::FeedCounts() const {
+    return {beacons_.load(std::memory_order_relaxed), withoutTime_.load(std::memory_order_relaxed)};
 }
 
 void LiveOutboxWriter::Run() {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kBackgroundNice);
     ShareResult<std::unique_ptr<Outbox>> outbox = Outbox::Open(outboxPath_);
-    std::vector<QueuedFrame> frames;
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-            if (pending_.empty())
-                return; // stopping, with nothing left
-            frames.swap(pending_);
-        }
-        const std::size_t handedOver = frames.size();
-        frames = WithoutRepeats(frames);
-        std::vector<std::uint64_t> fresh(servers_.size(), 0);
-        if (!outbox) {
-            queued_(handedOver, fresh,
-                    outbox.Error() + "; " + std::to_string(frames.size()) + " frames not shared");
-            frames.clear();
-            continue;
-        }
-        const ShareResult<std::vector<EnqueuedFrame>> enqueued =
-            (*outbox)->Enqueue(frames, servers_, nowMs_());
-        if (!enqueued) {
-            queued_(handedOver, fresh,
-                    enqueued.Error() + "; " + std::to_string(frames.size()) + " frames not shared");
-            frames.clear();
-            continue;
-        }
-        for (const EnqueuedFrame& frame : *enqueued)
-            for (std::size_t server = 0; server < fresh.size(); ++server)
-                fresh[server] += frame.states[server] == DeliveryState::Queued ? 1 : 0;
-        queued_(handedOver, fresh, {});
-        frames.clear();
+    Pass pass;
+    while (Wait(pass)) {
+        std::vector<QueuedFrame> frames = Follow(pass.received);
+        std::size_t taken = pass.timed.size();
+        for (const LiveFrameBatch& batch : pass.received)
+            taken += batch.Frames();
+        std::move(pass.timed.begin(), pass.timed.end(), std::back_inserter(frames));
+        pass.timed.clear();
+        GiveBack(pass.received);
+        Write(WithoutRepeats(frames), taken, outbox);
     }
+}
+
+// Takes everything handed over since the last pass; false once stopping with nothing left.
+bool LiveOutboxWriter::Wait(Pass& pass) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stopping_ || !received_.empty() || !timed_.empty(); });
+    if (received_.empty() && timed_.empty())
+        return false;
+    pass.received.swap(received_);
+    pass.timed.swap(timed_);
+    return true;
+}
+
+// The beacons among the frames received, with their reception times.
+std::vector<QueuedFrame> LiveOutboxWriter::Follow(const std::vector<LiveFrameBatch>& received) {
+    std::vector<QueuedFrame> beacons;
+    for (const LiveFrameBatch& batch : received)
+        Follow(batch, beacons);
+    beacons_.store(feeder_.Beacons(), std::memory_order_relaxed);
+    withoutTime_.store(feeder_.WithoutTime(), std::memory_order_relaxed);
+    return beacons;
+}
+
+void LiveOutboxWriter::Follow(const LiveFrameBatch& received, std::vector<QueuedFrame>& beacons) {
+    received.Follow(
+        [&](ByteView body) {
+            if (std::optional<QueuedFrame> frame = feeder_.Follow(body, true))
+                beacons.push_back(std::move(*frame));
+        },
+        [&] { feeder_ = ShareFrameFeeder(); });
+}
+
+// The batches followed are kept emptied, with their memory, for the next hand-overs.
+void LiveOutboxWriter::GiveBack(std::vector<LiveFrameBatch>& taken) {
+    for (LiveFrameBatch& batch : taken)
+        batch.Clear();
+    {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < taken.size() && spare_.size() < kSpareBatches; ++i)
+            spare_.push_back(std::move(taken[i]));
+    }
+    taken.clear();
+}
+
+void LiveOutboxWriter::Write(std::vector<QueuedFrame>&& frames, std::size_t taken,
+                             ShareResult<std::unique_ptr<Outbox>>& outbox) {
+    std::vector<std::uint64_t> fresh(servers_.size(), 0);
+    if (frames.empty()) {
+        queued_(taken, fresh, {});
+        return;
+    }
+    const std::string notShared = "; " + std::to_string(frames.size()) + " frames not shared";
+    if (!outbox) {
+        queued_(taken, fresh, outbox.Error() + notShared);
+        return;
+    }
+    const ShareResult<std::vector<EnqueuedFrame>> enqueued = (*outbox)->Enqueue(frames, servers_, nowMs_());
+    if (!enqueued) {
+        queued_(taken, fresh, enqueued.Error() + notShared);
+        return;
+    }
+    for (const EnqueuedFrame& frame : *enqueued)
+        for (std::size_t server = 0; server < fresh.size(); ++server)
+            fresh[server] += frame.states[server] == DeliveryState::Queued ? 1 : 0;
+    queued_(taken, fresh, {});
 }
 
 } // namespace velkor

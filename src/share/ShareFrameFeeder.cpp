@@ -8,6 +8,12 @@
 
 namespace velkor {
 
+bool ShareFrameFeeder::Tells(ByteView body, ByteView lastTimestamp) {
+    if (!body.empty() && body[0] == kTimestampCommand)
+        return !std::equal(body.begin(), body.end(), lastTimestamp.begin(), lastTimestamp.end());
+    return BeaconKindOf(body).has_value();
+}
+
 std::optional<QueuedFrame> ShareFrameFeeder::Follow(ByteView body, bool live) {
     if (!body.empty() && body[0] == kTimestampCommand) {
         // Live reception makes the same timestamp frame for every frame of a second.

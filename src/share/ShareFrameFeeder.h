@@ -22,6 +22,12 @@ public:
     // The beacon to queue, or nullopt for any other frame. live marks what was heard just now.
     std::optional<QueuedFrame> Follow(ByteView body, bool live);
 
+    // Whether a feeder whose last timestamp frame was lastTimestamp takes anything from body:
+    // a beacon, or a timestamp frame other than that one. A caller that keeps frames for a
+    // feeder may leave out the others (live reception makes the same timestamp frame for every
+    // frame of a second).
+    static bool Tells(ByteView body, ByteView lastTimestamp);
+
     std::uint64_t Beacons() const { return beacons_; } // beacons seen, shared or not, repeats included
     std::uint64_t WithoutTime() const { return withoutTime_; }
 

@@ -1,9 +1,11 @@
 #include "share/ShareService.h"
 
+#include "model/ReceptionTime.h"
 #include "share/LiveOutboxWriter.h"
 #include "share/Outbox.h"
 #include "share/ServerDelivery.h"
 #include "share/ServerUrl.h"
+#include "share/ShareFrameFeeder.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -70,7 +72,9 @@ void ShareService::Stop() {
     if (!outbox_)
         return;
     HandOverLive();
-    liveWriter_.reset(); // what was handed over is queued before the thread ends
+    liveWriter_->Finish(); // what was handed over is queued before the thread ends
+    stoppedFeedCounts_ = liveWriter_->FeedCounts();
+    liveWriter_.reset();
     ageing_.stop();
     for (const auto& delivery : deliveries_)
         delivery->Abandon();
@@ -102,19 +106,55 @@ ShareResult<std::vector<EnqueuedFrame>> ShareService::Enqueue(std::vector<Queued
     return enqueued;
 }
 
+void ShareService::AddLive(ByteView body) {
+    // Another station's frame or the timestamp frame of the same second again would only
+    // cost memory on their way to the outbox's thread.
+    if (!liveWriter_ || !ShareFrameFeeder::Tells(body, liveTimestamp_))
+        return;
+    if (body[0] == kTimestampCommand)
+        liveTimestamp_.assign(body.begin(), body.end());
+    ++liveHandedOver_;
+    liveReceived_.Add(body);
+    HandOverLater();
+}
+
+void ShareService::BeginLiveFeed() {
+    if (!liveWriter_)
+        return;
+    liveTimestamp_.clear();
+    liveReceived_.BeginSession();
+    HandOverLater();
+}
+
+ShareFeedCounts ShareService::LiveFeedCounts() const {
+    return liveWriter_ ? liveWriter_->FeedCounts() : stoppedFeedCounts_;
+}
+
 void ShareService::EnqueueLive(QueuedFrame frame) {
     if (!liveWriter_)
         return;
     ++liveHandedOver_;
-    liveBatch_.push_back(std::move(frame));
-    if (liveBatch_.size() == 1)
-        QTimer::singleShot(0, this, [this] { HandOverLive(); });
+    liveTimed_.push_back(std::move(frame));
+    HandOverLater();
+}
+
+// Once per turn of the event loop, however many frames it brings.
+void ShareService::HandOverLater() {
+    if (handOverDue_)
+        return;
+    handOverDue_ = true;
+    QTimer::singleShot(0, this, [this] { HandOverLive(); });
 }
 
 void ShareService::HandOverLive() {
-    if (liveWriter_ && !liveBatch_.empty())
-        liveWriter_->Add(std::move(liveBatch_));
-    liveBatch_.clear();
+    handOverDue_ = false;
+    if (!liveWriter_)
+        return;
+    if (!liveReceived_.Empty())
+        liveWriter_->Add(liveReceived_);
+    if (!liveTimed_.empty())
+        liveWriter_->Add(std::move(liveTimed_));
+    liveTimed_.clear();
 }
 
 void ShareService::LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh,
@@ -122,9 +162,17 @@ void ShareService::LiveQueued(std::size_t frames, const std::vector<std::uint64_
     liveLanded_ += frames;
     if (!failure.empty())
         emit message(QString::fromStdString(failure));
-    for (std::size_t server = 0; server < fresh.size() && server < deliveries_.size(); ++server)
-        if (fresh[server] > 0)
+    bool told = false;
+    for (std::size_t server = 0; server < fresh.size() && server < deliveries_.size(); ++server) {
+        if (fresh[server] > 0) {
             deliveries_[server]->Queued(fresh[server], true);
+            told = true;
+        }
+    }
+    // The last frames handed over may hold no beacon new to any server (a timestamp, another
+    // station's frame): nothing counted, but a caller waiting for Drained must hear of it.
+    if (!told && liveLanded_ == liveHandedOver_)
+        emit countsChanged();
 }
 
 void ShareService::DropOld() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "share/LiveFrameBatch.h"
 #include "share/OutboxTypes.h"
 #include "share/ShareCounts.h"
+#include "share/ShareFeedCounts.h"
 #include "share/ShareResult.h"
 #include "share/ShareSettings.h"
 
@@ -48,9 +50,19 @@ public:
     // stands with each server (a frame queued before keeps its state). Live frames go
     // before any older backlog.
     ShareResult<std::vector<EnqueuedFrame>> Enqueue(std::vector<QueuedFrame> frames);
-    // Queues one frame heard live. The frame is only kept here, and handed over with the
-    // others of the same turn of the event loop to a thread of the outbox's own, which queues
-    // them in one transaction: reception never waits for the disk.
+    // One frame of live reception, timestamp frames included, in the order received: its
+    // beacons are shared with the time of the timestamp frame before them (ShareFrameFeeder).
+    // The bytes are only copied here, and handed over with the others of the same turn of the
+    // event loop to a thread of the outbox's own, which picks out the beacons and queues them
+    // in one transaction: reception never waits for the disk, nor for the picking.
+    void AddLive(ByteView body);
+    // The live frames added from now on are another session's: the time and the frames of
+    // the last one are forgotten, and the feed's counts start again.
+    void BeginLiveFeed();
+    // Of the live frames added since the start or the last BeginLiveFeed, as far as the
+    // outbox's thread has come; after Stop, all of them.
+    ShareFeedCounts LiveFeedCounts() const;
+    // Queues one beacon heard live that has its time already, the same way.
     void EnqueueLive(QueuedFrame frame);
 
     // Per server, in the order of the settings; after Stop, as they were when it stopped.
@@ -59,7 +71,8 @@ public:
     bool Drained() const;
 
 signals:
-    // A count of one of the servers changed.
+    // A count of one of the servers changed, or the last live frames handed over were taken
+    // by the outbox's thread without changing one (Drained may be true now).
     void countsChanged();
     // Something to tell the user: a rejection, a failure and the wait before the next try,
     // frames dropped for their age, an outbox that cannot be written. One line, no password.
@@ -68,6 +81,7 @@ signals:
     void settled(int server, qint64 frameId, velkor::DeliveryState state);
 
 private:
+    void HandOverLater();
     void HandOverLive();
     void LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh, const std::string& failure);
     void DropOld();
@@ -79,9 +93,14 @@ private:
     std::vector<std::unique_ptr<ServerDelivery>> deliveries_;
     std::vector<std::string> servers_; // as the outbox names them
     std::unique_ptr<LiveOutboxWriter> liveWriter_;
-    std::vector<QueuedFrame> liveBatch_; // handed over at the end of this turn of the event loop
-    std::uint64_t liveHandedOver_ = 0;   // frames given to the writer
-    std::uint64_t liveLanded_ = 0;       // of them, those whose pass has been told here
+    // Handed over at the end of this turn of the event loop.
+    LiveFrameBatch liveReceived_;
+    Bytes liveTimestamp_; // the last timestamp frame added
+    std::vector<QueuedFrame> liveTimed_;
+    bool handOverDue_ = false;
+    std::uint64_t liveHandedOver_ = 0; // frames given to the writer
+    std::uint64_t liveLanded_ = 0;     // of them, those whose pass has been told here
+    ShareFeedCounts stoppedFeedCounts_;
     std::vector<ServerShareCounts> stoppedCounts_;
     QTimer ageing_;
 };

@@ -268,6 +268,38 @@ TEST(DecodeShareListen, SharesWhatArrivesUntilSigterm) {
     EXPECT_TRUE(std::filesystem::exists(outbox)) << "the outbox is kept";
 }
 
+// A beacon after a timestamp frame of the server's whose time cannot be read is not shared,
+// and the summary counts it: the count comes back from the outbox's own thread.
+TEST(DecodeShareListen, BeaconWithoutReadableTimeIsCountedInTheSummary) {
+    ScratchDir scratch;
+    SidsTestServer server;
+    ScriptServer modem;
+    const std::string outbox = scratch.File("outbox.sqlite");
+    std::vector<std::string> arguments = ShareArguments(server.Url(), outbox);
+    arguments.insert(arguments.begin(), {"--listen", "127.0.0.1:" + std::to_string(modem.Port()), "--json",
+                                         scratch.File("rows.jsonl")});
+    const ProcessResult result = RunDecoder(arguments, {}, [&](int processId) {
+        QTcpSocket* client = modem.NextClient(10000);
+        ASSERT_NE(client, nullptr);
+        // Live reception makes a timestamp frame for a frame without one, not for one after
+        // the server's own.
+        Send(*client, KissStream({TextTimestamp("sometime today"), Beacon(RecordKind::Kind0, 1),
+                                  MsTimestamp(kMorningMs), Beacon(RecordKind::Kind1, 2)}));
+        EXPECT_TRUE(Await([&] { return server.Count() == 1 && SentIn(outbox) == 1; }, 10000));
+        ::kill(processId, SIGTERM);
+        Await([] { return false; }, 200);
+    });
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_NE(result.err.find(
+                  Line("shared with " + server.Url() + ": 1 sent, 0 rejected, 0 still queued, 0 dropped")),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(Line("1 beacon without a reception time not shared")), std::string::npos)
+        << result.err;
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Field("frame"), FrameField(Beacon(RecordKind::Kind1, 2)));
+}
+
 // kill -9 while a backlog of 5000 frames drains, then a second run: every frame arrives, a
 // frame arrives twice only if it was on its way when the decoder died, and the outbox is whole.
 TEST(DecodeShareKill, KilledWhileDrainingLosesNothing) {

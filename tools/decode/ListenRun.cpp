@@ -13,7 +13,6 @@
 #include "live/LiveSession.h"
 #include "live/SystemClock.h"
 #include "share/MqttPublisher.h"
-#include "share/ShareFrameFeeder.h"
 #include "share/ShareService.h"
 
 #include <QCoreApplication>
@@ -198,9 +197,8 @@ private:
     std::vector<std::string> recordingFiles_;
     std::unique_ptr<LiveArchiveWriter> archive_; // with --archive
     std::unique_ptr<ShareService> share_;        // with --share
-    ShareFrameFeeder shareFeeder_;
-    std::unique_ptr<MqttPublisher> mqtt_; // with --mqtt
-    std::string mqttToldReason_;          // of the last "waiting" line, to tell each reason once
+    std::unique_ptr<MqttPublisher> mqtt_;        // with --mqtt
+    std::string mqttToldReason_;                 // of the last "waiting" line, to tell each reason once
 };
 
 LiveRun::LiveRun(const DecodeOptions& options, const LimitSet& limits)
@@ -255,7 +253,8 @@ std::optional<std::string> LiveRun::StartSharing() {
 }
 
 // Every frame goes to the archive's writer, which stores the beacons on a thread of its own,
-// and the beacons to the outbox, which queues those of one read in one transaction.
+// and to the outbox's, which picks out the beacons and queues those of a pass in one
+// transaction: here each costs a copy of its bytes.
 void LiveRun::TapFrames() {
     if (!archive_ && !share_)
         return;
@@ -263,8 +262,7 @@ void LiveRun::TapFrames() {
         if (archive_)
             archive_->Add(body);
         if (share_)
-            if (std::optional<QueuedFrame> frame = shareFeeder_.Follow(body, true))
-                share_->EnqueueLive(std::move(*frame));
+            share_->AddLive(body);
     });
 }
 
@@ -410,9 +408,10 @@ void LiveRun::PrintSummary() const {
     if (share_) {
         for (const ServerShareCounts& counts : share_->Counts())
             std::cerr << MessageLine(ShareCountsLine(counts));
-        if (shareFeeder_.WithoutTime() > 0)
-            std::cerr << MessageLine(CountOf(shareFeeder_.WithoutTime(), "beacon") +
-                                     " without a reception time not shared");
+        // Stopped: the outbox's thread has followed every frame.
+        const std::uint64_t withoutTime = share_->LiveFeedCounts().withoutTime;
+        if (withoutTime > 0)
+            std::cerr << MessageLine(CountOf(withoutTime, "beacon") + " without a reception time not shared");
     }
     PrintMqttSummary();
 }

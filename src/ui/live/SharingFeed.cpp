@@ -69,7 +69,7 @@ std::vector<QString> SharingFeed::Start() {
 
 void SharingFeed::BeginLive() {
     live_ = true;
-    liveFeeder_ = ShareFrameFeeder();
+    service_->BeginLiveFeed();
     if (choice_.share && !Running())
         for (const QString& problem : Start())
             emit message(QStringLiteral("sharing: ") + problem + QStringLiteral("; nothing is shared"));
@@ -80,11 +80,9 @@ void SharingFeed::EndLive() {
     QTimer::singleShot(0, this, &SharingFeed::RestWhenDrained);
 }
 
+// Only the bytes are copied here; the outbox's thread picks out the beacons.
 void SharingFeed::AddLive(ByteView body) {
-    if (!Running())
-        return;
-    if (std::optional<QueuedFrame> frame = liveFeeder_.Follow(body, true))
-        service_->EnqueueLive(std::move(*frame));
+    service_->AddLive(body);
 }
 
 QString SharingFeed::ShareRecordings(const std::vector<std::string>& paths) {

@@ -2,7 +2,6 @@
 
 #include "model/Bytes.h"
 #include "share/ShareCounts.h"
-#include "share/ShareFrameFeeder.h"
 #include "share/ShareSettings.h"
 #include "ui/live/SharingChoice.h"
 
@@ -81,7 +80,6 @@ private:
     std::unique_ptr<ShareService> service_;
     ShareTiming timing_;
     SharingChoice choice_;
-    ShareFrameFeeder liveFeeder_;
     bool live_ = false;
     bool shown_ = false;
 };
