@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace velkor::test {
 namespace {
@@ -106,6 +109,39 @@ TEST(ServerLimits, ClientsBeyondTheConnectionBoundWaitTheirTurn) {
     EXPECT_EQ(SubmissionClient(server.Port()).Post(BeaconFields(GeneratedBeacons(1, 0).front())).status, 201);
     EXPECT_GE(SecondsSince(start), 0.9) << "a third connection was served beside two";
     EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
+}
+
+// A crowd connecting at the same instant (screens reloading after a restart) is taken in at
+// once: a connection request the server's queue has no room for is dropped, and the client's
+// system sends it again only a second later.
+TEST(ServerLimits, CrowdConnectingAtOnceIsTakenInAtOnce) {
+    ScratchFolder folder;
+    ServerProcess server(folder, folder / "team.sqlite");
+    constexpr int kClients = 200;
+    std::vector<pollfd> clients;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int n = 0; n < kClients; ++n) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(client, 0);
+        ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        clients.push_back({client, POLLOUT, 0});
+    }
+    const Clock::time_point start = Clock::now();
+    int connected = 0;
+    for (pollfd& client : clients) {
+        const int left = std::max(0, 700 - static_cast<int>(SecondsSince(start) * 1000));
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (::poll(&client, 1, left) == 1 &&
+            ::getsockopt(client.fd, SOL_SOCKET, SO_ERROR, &failure, &length) == 0 && failure == 0)
+            ++connected;
+        ::close(client.fd);
+    }
+    EXPECT_EQ(connected, kClients) << "within 0.7 s, before a dropped request is sent again";
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Errors();
 }
 

@@ -8,6 +8,8 @@
 #include <exception>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace velkor::server {
 namespace {
 
@@ -51,6 +53,10 @@ CollectorServer::CollectorServer(const ServerLimits& limits, RefusalLog log)
     http_.new_task_queue = [connections = limits_.connections] {
         return new BoundedTaskQueue(connections);
     };
+    http_.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening_ = socket;
+    });
     SetErrorAnswers();
 }
 
@@ -88,12 +94,18 @@ void CollectorServer::SetErrorAnswers() {
 
 int CollectorServer::Bind(const ListenAddress& address, std::string& problem) {
     errno = 0;
-    if (address.port == 0) {
-        const int port = http_.bind_to_any_port(address.host);
-        if (port > 0)
-            return port;
-    } else if (http_.bind_to_port(address.host, address.port)) {
-        return address.port;
+    int port = -1;
+    if (address.port == 0)
+        port = http_.bind_to_any_port(address.host);
+    else if (http_.bind_to_port(address.host, address.port))
+        port = address.port;
+    if (port > 0) {
+        // The library listens with a backlog of five: of a crowd connecting at once (the
+        // team's screens after a restart, stations posting together) all but five would have
+        // their connection dropped and tried again by their system a second later. Listening
+        // again on the bound socket takes the system's bound instead.
+        ::listen(listening_, SOMAXCONN);
+        return port;
     }
     problem = "cannot listen on " + AuthorityText(address) +
               (errno != 0 ? " (" + std::string(std::strerror(errno)) + ")" : std::string{});

@@ -46,6 +46,7 @@ private:
     ServerLimits limits_;
     RefusalLog log_;
     httplib::Server http_;
+    int listening_ = -1; // the socket Bind listens on
 };
 
 } // namespace velkor::server
