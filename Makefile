@@ -62,7 +62,7 @@ package: package-build
 bench: deps
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_TESTS=OFF >/dev/null
 	@cmake --build build-release --target bench_core bench_window bench_archive bench_live bench_server velkor24-decode velkor24-synth \
-	  velkor24-archive dashboard_bench_server
+	  velkor24-archive velkor24-server dashboard_bench_server
 	build-release/bench/core/bench_core --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/window/bench_window --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build-release/bench/archive/bench_archive --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
