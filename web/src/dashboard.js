@@ -74,11 +74,13 @@ async function poll() {
   try {
     // The values first: the alarms look through a week of beacons and may take longer.
     const alarms = getJson('/api/alarms');
-    const latestAnswer = await getJson('/api/latest');
+    // The first answer was asked for by the page's head while the script still loaded.
+    const latestAnswer = await getJson('/api/latest', latest ? undefined : {});
     if (!latest) buildPickers(latestAnswer.channels);
     latest = latestAnswer;
     now.show(latest);
-    drawCharts();
+    // The charts once the values are on the screen: they are the slower part of a first load.
+    requestAnimationFrame(() => setTimeout(drawCharts, 0));
     showAlarms(document.getElementById('alarm-rows'), (await alarms).alarms);
     connection.textContent = `Live · updated ${new Date().toISOString().slice(11, 19)} UTC`;
     connection.className = 'connection';

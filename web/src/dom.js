@@ -28,8 +28,10 @@ export function ago(seconds) {
   return `${Math.floor(seconds / 86400)} days ago`;
 }
 
-export async function getJson(path) {
-  const response = await fetch(path, { cache: 'no-store' });
+// The API answers no-store anyway; init may leave the cache mode at its default so that the
+// page's preloaded first answer is taken up.
+export async function getJson(path, init = { cache: 'no-store' }) {
+  const response = await fetch(path, init);
   if (!response.ok) throw new Error((await response.text()).trim() || `${response.status}`);
   return response.json();
 }
