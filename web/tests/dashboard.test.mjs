@@ -93,7 +93,9 @@ async function openPage(path = '/', viewport = { width: 1920, height: 1080 }) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
-  await page.goto(`http://127.0.0.1:${server.port}${path}`);
+  // Watched from the moment the page is there: waiting for its load event first would add
+  // that wait and a round trip to the browser to what the page itself takes.
+  await page.goto(`http://127.0.0.1:${server.port}${path}`, { waitUntil: 'commit' });
   // From the start of the navigation, by the page's own clock.
   const loadMs = await (await page.waitForFunction(() => document.querySelector('[data-channel="83"]')?.textContent
     ? performance.now() : 0)).jsonValue();
