@@ -40,12 +40,16 @@ const fs::path& Folder() {
 }
 
 // A recording of kind0 thousand kind-0 beacons (and a tenth as many of kind 1), as station
-// heard it: a station's copy holds the same beacons behind one frame of its own.
-std::string Recording(int kind0, int station) {
-    const fs::path path = Folder() / ("r" + std::to_string(kind0) + "-" + std::to_string(station) + ".kss");
+// heard it: a station's copy holds the same beacons behind one frame of its own, or, with
+// ownPasses, beacons of passes no other station heard.
+std::string Recording(int kind0, int station, bool ownPasses = false) {
+    const fs::path path = Folder() / ("r" + std::to_string(kind0) + "-" + std::to_string(station) +
+                                      (ownPasses ? "-own2" : "") + ".kss");
     if (!fs::exists(path)) {
         velkor::synth::SynthOptions options;
-        options.seed = 7;
+        options.seed = ownPasses ? 7 + static_cast<std::uint64_t>(station) : 7;
+        if (ownPasses) // a station elsewhere hears the satellite a little later each orbit
+            options.startUnixTime += 1200 * station;
         options.kind0Beacons = kind0 * 1000;
         options.kind1Beacons = kind0 * 100;
         options.passes = 300;
@@ -90,15 +94,19 @@ void BM_ImportBesideSqlite(benchmark::State& state) {
     state.counters["postgres_speed_vs_sqlite"] = sqlite / postgres;
 }
 
-// The total rate of four stations importing at once, against one station's alone.
+// The total rate of four stations importing at once, against one station's alone. The
+// second argument: 0 when all four heard the same beacons (every station after the first
+// counts receptions of beacons another stored, in turn on the same rows), 1 when each heard
+// passes of its own.
 void BM_FourStationsAtOnce(benchmark::State& state) {
     velkor::test::PgTestServer* server = Server(state);
     if (server == nullptr)
         return;
     const int kind0 = static_cast<int>(state.range(0));
+    const bool ownPasses = state.range(1) != 0;
     std::vector<std::string> recordings;
     for (int station = 1; station <= 4; ++station)
-        recordings.push_back(Recording(kind0, station));
+        recordings.push_back(Recording(kind0, station, ownPasses));
     double one = 0, four = 0;
     bool failed = false;
     for (auto _ : state) {
@@ -174,7 +182,13 @@ void BM_QueryChartPostgres(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ImportBesideSqlite)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_FourStationsAtOnce)->Arg(50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FourStationsAtOnce)
+    ->ArgNames({"thousands", "own_passes"})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_QueryChartPostgres)
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({"thousands", "range"})
