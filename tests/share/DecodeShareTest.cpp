@@ -235,17 +235,26 @@ TEST(DecodeShareOutbox, IsRefusedWhereItWouldHarmAFileOrHang) {
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"fifo", "pass.kss"}));
 }
 
-// --listen --share: beacons are shared as they arrive, with the times of their timestamp
-// frames; SIGTERM ends the run with 0 and the summary.
-TEST(DecodeShareListen, SharesWhatArrivesUntilSigterm) {
+// The decoder listening to a scripted modem, its rows into a file, sharing with a SiDS
+// test server through an outbox of the test's own.
+class DecodeShareListen : public testing::Test {
+protected:
+    std::vector<std::string> Arguments() const {
+        return With(
+            {"--listen", "127.0.0.1:" + std::to_string(modem.Port()), "--json", scratch.File("rows.jsonl")},
+            ShareArguments(server.Url(), outbox));
+    }
+
     ScratchDir scratch;
     SidsTestServer server;
     ScriptServer modem;
     const std::string outbox = scratch.File("outbox.sqlite");
-    std::vector<std::string> arguments = ShareArguments(server.Url(), outbox);
-    arguments.insert(arguments.begin(), {"--listen", "127.0.0.1:" + std::to_string(modem.Port()), "--json",
-                                         scratch.File("rows.jsonl")});
-    const ProcessResult result = RunDecoder(arguments, {}, [&](int processId) {
+};
+
+// --listen --share: beacons are shared as they arrive, with the times of their timestamp
+// frames; SIGTERM ends the run with 0 and the summary.
+TEST_F(DecodeShareListen, SharesWhatArrivesUntilSigterm) {
+    const ProcessResult result = RunDecoder(Arguments(), {}, [&](int processId) {
         QTcpSocket* client = modem.NextClient(10000);
         ASSERT_NE(client, nullptr);
         Send(*client, KissStream({MsTimestamp(kMorningMs), Beacon(RecordKind::Kind0, 1), OtherStationFrame(),
@@ -270,15 +279,8 @@ TEST(DecodeShareListen, SharesWhatArrivesUntilSigterm) {
 
 // A beacon after a timestamp frame of the server's whose time cannot be read is not shared,
 // and the summary counts it: the count comes back from the outbox's own thread.
-TEST(DecodeShareListen, BeaconWithoutReadableTimeIsCountedInTheSummary) {
-    ScratchDir scratch;
-    SidsTestServer server;
-    ScriptServer modem;
-    const std::string outbox = scratch.File("outbox.sqlite");
-    std::vector<std::string> arguments = ShareArguments(server.Url(), outbox);
-    arguments.insert(arguments.begin(), {"--listen", "127.0.0.1:" + std::to_string(modem.Port()), "--json",
-                                         scratch.File("rows.jsonl")});
-    const ProcessResult result = RunDecoder(arguments, {}, [&](int processId) {
+TEST_F(DecodeShareListen, BeaconWithoutReadableTimeIsCountedInTheSummary) {
+    const ProcessResult result = RunDecoder(Arguments(), {}, [&](int processId) {
         QTcpSocket* client = modem.NextClient(10000);
         ASSERT_NE(client, nullptr);
         // Live reception makes a timestamp frame for a frame without one, not for one after
