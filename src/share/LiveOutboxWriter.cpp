@@ -2,7 +2,6 @@
 
 #include "share/Outbox.h"
 
-#include <iterator>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -76,7 +75,7 @@ void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
     bool first = false;
     {
         const std::lock_guard lock(mutex_);
-        first = received_.empty() && timed_.empty();
+        first = received_.empty();
         // While the thread is behind, the turns' frames join the last batch waiting: the
         // caller's batch stays in its hands, with memory it has written before.
         if (received_.empty() || !received_.back().HasRoomFor(frames)) {
@@ -94,22 +93,6 @@ void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
         wake_.notify_one();
 }
 
-void LiveOutboxWriter::Add(std::vector<QueuedFrame>&& frames) {
-    for (QueuedFrame& frame : frames)
-        frame.live = true;
-    bool first = false;
-    {
-        const std::lock_guard lock(mutex_);
-        first = received_.empty() && timed_.empty();
-        if (timed_.empty())
-            timed_.swap(frames);
-        else
-            std::move(frames.begin(), frames.end(), std::back_inserter(timed_));
-    }
-    if (first)
-        wake_.notify_one();
-}
-
 ShareFeedCounts LiveOutboxWriter::FeedCounts() const {
     return {beacons_.load(std::memory_order_relaxed), withoutTime_.load(std::memory_order_relaxed)};
 }
@@ -117,27 +100,24 @@ ShareFeedCounts LiveOutboxWriter::FeedCounts() const {
 void LiveOutboxWriter::Run() {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kBackgroundNice);
     ShareResult<std::unique_ptr<Outbox>> outbox = Outbox::Open(outboxPath_);
-    Pass pass;
-    while (Wait(pass)) {
-        std::vector<QueuedFrame> frames = Follow(pass.received);
-        std::size_t taken = pass.timed.size();
-        for (const LiveFrameBatch& batch : pass.received)
+    std::vector<LiveFrameBatch> received;
+    while (Wait(received)) {
+        std::vector<QueuedFrame> frames = Follow(received);
+        std::size_t taken = 0;
+        for (const LiveFrameBatch& batch : received)
             taken += batch.Frames();
-        std::move(pass.timed.begin(), pass.timed.end(), std::back_inserter(frames));
-        pass.timed.clear();
-        GiveBack(pass.received);
+        GiveBack(received);
         Write(WithoutRepeats(frames), taken, outbox);
     }
 }
 
 // Takes everything handed over since the last pass; false once stopping with nothing left.
-bool LiveOutboxWriter::Wait(Pass& pass) {
+bool LiveOutboxWriter::Wait(std::vector<LiveFrameBatch>& received) {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return stopping_ || !received_.empty() || !timed_.empty(); });
-    if (received_.empty() && timed_.empty())
+    wake_.wait(lock, [this] { return stopping_ || !received_.empty(); });
+    if (received_.empty())
         return false;
-    pass.received.swap(received_);
-    pass.timed.swap(timed_);
+    received.swap(received_);
     return true;
 }
 

@@ -27,10 +27,9 @@ class Outbox;
 // second) and queues each pass's beacons in one transaction.
 class LiveOutboxWriter {
 public:
-    // What one pass of frames handed over did: how many were taken (received frames and
-    // beacons with their time both count one) and per server (in the order given), how many
-    // were new to it. Called on the writer's thread; failure is the outbox's message when the
-    // pass failed.
+    // What one pass of frames handed over did: how many were taken and per server (in the
+    // order given), how many were new to it. Called on the writer's thread; failure is the outbox's message
+    // when the pass failed.
     using Queued = std::function<void(std::size_t frames, const std::vector<std::uint64_t>& fresh,
                                       const std::string& failure)>;
 
@@ -44,22 +43,14 @@ public:
     // Hands received frames over, timestamp frames included, in the order received: one lock
     // and one copy for all of them. frames is left empty, with its memory for the next ones.
     void Add(LiveFrameBatch& frames);
-    // Hands beacons over that already have their time (marked live); one lock for all.
-    void Add(std::vector<QueuedFrame>&& frames);
     // Queues everything handed over, then stops the thread. Nothing may be added after.
     void Finish();
     // Of the received frames handed over and taken by the thread so far; final after Finish.
     ShareFeedCounts FeedCounts() const;
 
 private:
-    // What one pass takes.
-    struct Pass {
-        std::vector<LiveFrameBatch> received;
-        std::vector<QueuedFrame> timed;
-    };
-
     void Run();
-    bool Wait(Pass& pass);
+    bool Wait(std::vector<LiveFrameBatch>& received);
     std::vector<QueuedFrame> Follow(const std::vector<LiveFrameBatch>& received);
     void Follow(const LiveFrameBatch& received, std::vector<QueuedFrame>& beacons);
     void GiveBack(std::vector<LiveFrameBatch>& taken);
@@ -77,7 +68,6 @@ private:
     std::condition_variable wake_;
     std::vector<LiveFrameBatch> received_; // in the order handed over
     std::vector<LiveFrameBatch> spare_;    // followed and emptied, for the next hand-overs
-    std::vector<QueuedFrame> timed_;
     bool stopping_ = false;
     std::thread thread_;
 };

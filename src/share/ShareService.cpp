@@ -130,14 +130,6 @@ ShareFeedCounts ShareService::LiveFeedCounts() const {
     return liveWriter_ ? liveWriter_->FeedCounts() : stoppedFeedCounts_;
 }
 
-void ShareService::EnqueueLive(QueuedFrame frame) {
-    if (!liveWriter_)
-        return;
-    ++liveHandedOver_;
-    liveTimed_.push_back(std::move(frame));
-    HandOverLater();
-}
-
 // Once per turn of the event loop, however many frames it brings.
 void ShareService::HandOverLater() {
     if (handOverDue_)
@@ -152,9 +144,6 @@ void ShareService::HandOverLive() {
         return;
     if (!liveReceived_.Empty())
         liveWriter_->Add(liveReceived_);
-    if (!liveTimed_.empty())
-        liveWriter_->Add(std::move(liveTimed_));
-    liveTimed_.clear();
 }
 
 void ShareService::LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh,

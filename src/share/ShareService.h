@@ -62,8 +62,6 @@ public:
     // Of the live frames added since the start or the last BeginLiveFeed, as far as the
     // outbox's thread has come; after Stop, all of them.
     ShareFeedCounts LiveFeedCounts() const;
-    // Queues one beacon heard live that has its time already, the same way.
-    void EnqueueLive(QueuedFrame frame);
 
     // Per server, in the order of the settings; after Stop, as they were when it stopped.
     std::vector<ServerShareCounts> Counts() const;
@@ -96,7 +94,6 @@ private:
     // Handed over at the end of this turn of the event loop.
     LiveFrameBatch liveReceived_;
     Bytes liveTimestamp_; // the last timestamp frame added
-    std::vector<QueuedFrame> liveTimed_;
     bool handOverDue_ = false;
     std::uint64_t liveHandedOver_ = 0; // frames given to the writer
     std::uint64_t liveLanded_ = 0;     // of them, those whose pass has been told here

@@ -76,12 +76,9 @@ TEST_P(ShareFields, RequestCarriesTheStationTheTimeAndTheFrame) {
     RunningService running(settings);
     ASSERT_TRUE(running.problems.empty());
 
-    ShareFrameFeeder feeder;
-    ASSERT_FALSE(feeder.Follow(c.timestamp, true));
     const Bytes beacon = Beacon(c.kind, 4242);
-    std::optional<QueuedFrame> frame = feeder.Follow(beacon, true);
-    ASSERT_TRUE(frame);
-    running.service.EnqueueLive(std::move(*frame));
+    running.service.AddLive(c.timestamp);
+    running.service.AddLive(beacon);
     ASSERT_TRUE(Await([&] { return running.service.Counts()[0].sent == 1; }));
 
     const SidsRequest request = server.Requests().at(0);
@@ -291,7 +288,8 @@ TEST(ShareOrder, LiveFramesGoBeforeTheBacklog) {
     ASSERT_TRUE(Await([&] { return server.Count() >= 20; }));
     const Bytes live = Beacon(RecordKind::Kind1, 777777);
     const std::size_t before = server.Count();
-    running.service.EnqueueLive({live, kMorningMs + 100000, true});
+    running.service.AddLive(MsTimestamp(kMorningMs + 100000));
+    running.service.AddLive(live);
     ASSERT_TRUE(Await([&] { return running.service.Counts()[0].sent == 301; }, 10000))
         << (running.messages.empty() ? std::string() : running.messages.back());
 
