@@ -12,12 +12,21 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velkor::test {
 
 // An archive file in a scratch folder, opened for writing.
 inline std::unique_ptr<SqliteArchive> OpenWritable(const std::string& path) {
     auto archive = SqliteArchive::Open(path, {true});
+    if (!archive)
+        throw std::runtime_error(archive.Error().Message());
+    return std::move(*archive);
+}
+
+// An archive file another program wrote, opened for reading only.
+inline std::unique_ptr<SqliteArchive> OpenForReading(const std::string& path) {
+    auto archive = SqliteArchive::Open(path, {false});
     if (!archive)
         throw std::runtime_error(archive.Error().Message());
     return std::move(*archive);
@@ -59,6 +68,14 @@ inline std::vector<BeaconRow> Rows(TelemetryArchive& archive, const BeaconQuery&
             return rows;
         rows.push_back(row);
     }
+}
+
+// Every beacon of a kind: its body, time and receptions.
+inline std::vector<BeaconRow> Beacons(TelemetryArchive& archive, RecordKind kind) {
+    BeaconQuery query;
+    query.kind = kind;
+    query.withBodies = true;
+    return Rows(archive, query);
 }
 
 inline std::string ReadBytes(const std::string& path) {

@@ -1,7 +1,7 @@
 // Stations posting to the server on loopback: what is answered 201 is in the archive, read
 // back through the archive library, one client or several at once, and after SIGTERM or
 // SIGKILL.
-#include "ArchiveReadBack.h"
+#include "ArchiveTestSupport.h"
 #include "ServerProcess.h"
 #include "SubmissionClient.h"
 #include "archive/SqliteArchive.h"

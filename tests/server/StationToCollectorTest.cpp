@@ -1,7 +1,7 @@
 // The whole path a team relies on: a station's decoder shares a recorded pass with
 // --share, the collector stores it, and the team's archive then holds what the station's own
 // archive would: the same beacons at the same times, each with the station that heard it.
-#include "ArchiveReadBack.h"
+#include "ArchiveTestSupport.h"
 #include "ProcessRunner.h"
 #include "ServerProcess.h"
 #include "SynthRecording.h"
