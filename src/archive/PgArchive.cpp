@@ -215,13 +215,10 @@ PgArchive::HeardBy(std::span<const std::int64_t> beacons) {
     std::vector<std::vector<std::string>> heard(beacons.size());
     if (beacons.empty())
         return heard;
-    std::string ids = "{";
-    for (const std::int64_t id : beacons)
-        ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
-    ids += "}";
     try {
-        const PgRows rows = db_->Exec(
-            StationQuery::HeardBy(PgSchema::HasStations(version_), "= ANY($1::bigint[])"), {PgValue(ids)});
+        const PgRows rows =
+            db_->Exec(StationQuery::HeardBy(PgSchema::HasStations(version_), "= ANY($1::bigint[])"),
+                      {PgValue::Array(beacons)});
         for (int r = 0; r < rows.Count(); ++r) {
             for (std::size_t i = 0; i < beacons.size(); ++i)
                 if (beacons[i] == rows.Int(r, 0))

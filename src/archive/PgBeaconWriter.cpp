@@ -53,17 +53,6 @@ std::string BeaconCopySql() {
     return sql + ") FROM STDIN (FORMAT binary)";
 }
 
-// An array of numbers as the server reads it: "{1,2}".
-class ArrayText {
-public:
-    void Add(std::int64_t number) { text_ += (text_.empty() ? "{" : ",") + std::to_string(number); }
-    bool Empty() const { return text_.empty(); }
-    std::string Text() const { return text_.empty() ? "{}" : text_ + "}"; }
-
-private:
-    std::string text_;
-};
-
 // The body whose id would have been id: ids rise with the bodies.
 std::size_t BodyWithId(const std::vector<std::int64_t>& ids, std::int64_t id) {
     return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
@@ -217,28 +206,24 @@ std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, con
 // up again.
 void PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
                                 const std::vector<std::int64_t>& beaconIds) {
-    ArrayText known;
-    for (std::size_t b = 0; b < ids.size(); ++b) {
-        if (beaconIds[b] != ids[b])
-            known.Add(beaconIds[b]);
-    }
-    if (known.Empty())
-        return;
-    const PgRows locked = db_.ExecBinary(kLockSql, {PgValue(known.Text())});
-    std::map<std::int64_t, std::int64_t> times;
-    for (int r = 0; r < locked.Count(); ++r)
-        times[locked.Int(r, 0)] = locked.Int(r, 1);
-    ArrayText receptions, sources, seconds;
+    std::vector<std::int64_t> known, receptions, sources, seconds;
     for (std::size_t b = 0; b < ids.size(); ++b) {
         if (beaconIds[b] == ids[b])
             continue;
         const BatchBodies::Body& body = bodies.Bodies()[b];
-        receptions.Add(body.receptions);
-        sources.Add(static_cast<std::int64_t>(body.time.source));
-        seconds.Add(body.time.seconds);
+        known.push_back(beaconIds[b]);
+        receptions.push_back(static_cast<std::int64_t>(body.receptions));
+        sources.push_back(static_cast<std::int64_t>(body.time.source));
+        seconds.push_back(body.time.seconds);
     }
-    const PgRows after = db_.ExecBinary(kCountSql, {PgValue(known.Text()), PgValue(receptions.Text()),
-                                                    PgValue(sources.Text()), PgValue(seconds.Text())});
+    if (known.empty())
+        return;
+    const PgRows locked = db_.ExecBinary(kLockSql, {PgValue::Array(known)});
+    std::map<std::int64_t, std::int64_t> times;
+    for (int r = 0; r < locked.Count(); ++r)
+        times[locked.Int(r, 0)] = locked.Int(r, 1);
+    const PgRows after = db_.ExecBinary(kCountSql, {PgValue::Array(known), PgValue::Array(receptions),
+                                                    PgValue::Array(sources), PgValue::Array(seconds)});
     for (int r = 0; r < after.Count(); ++r) {
         const auto found = times.find(after.Int(r, 0));
         const std::int64_t time = after.Int(r, 2);

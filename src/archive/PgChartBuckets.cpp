@@ -14,13 +14,6 @@ namespace {
 // number (minutes since 1970 fit 32 bits until the year 6053).
 constexpr std::int64_t kLockClass = 0x564B2400;
 
-std::string Array(const std::vector<std::int64_t>& numbers) {
-    std::string text = "{";
-    for (const std::int64_t number : numbers)
-        text += (text.size() > 1 ? "," : "") + std::to_string(number);
-    return text + "}";
-}
-
 std::string ChannelColumns(RecordKind kind) {
     std::string columns;
     const int first = ChartBucket::FirstChannel(kind);
@@ -93,7 +86,7 @@ void PgChartBuckets::Lock() {
         keys.push_back((kLockClass + key.first) << 32 | (key.second & 0xFFFFFFFF));
     db_.Exec("SELECT count(pg_advisory_xact_lock(k)) FROM (SELECT k FROM unnest($1::bigint[]) "
              "WITH ORDINALITY AS t (k, n) ORDER BY n) AS ordered",
-             {PgValue(Array(keys))});
+             {PgValue::Array(keys)});
 }
 
 void PgChartBuckets::FlushKind(RecordKind kind) {
@@ -138,7 +131,7 @@ PgChartBuckets::Buckets PgChartBuckets::Load(RecordKind kind, const std::vector<
     const PgRows rows =
         db_.Exec("SELECT bucket, beacons, first_id, first_time, last_id, last_time" + ExtremeColumns(kind) +
                      " FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
-                 {PgValue(Array(numbers))});
+                 {PgValue::Array(numbers)});
     Buckets buckets;
     const auto channels = static_cast<std::size_t>(ChartBucket::ChannelCount(kind));
     for (int r = 0; r < rows.Count(); ++r) {
@@ -165,7 +158,7 @@ PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, const std::vector
         "SELECT id, utc_time" + ChannelColumns(kind) +
             " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 AND "
             "floor(utc_time / 60.0)::bigint = ANY($4::bigint[]) ORDER BY utc_time, id",
-        {PgValue(static_cast<std::int64_t>(kind)), PgValue(from), PgValue(to), PgValue(Array(numbers))});
+        {PgValue(static_cast<std::int64_t>(kind)), PgValue(from), PgValue(to), PgValue::Array(numbers)});
     Buckets buckets;
     std::vector<double> values(static_cast<std::size_t>(ChartBucket::ChannelCount(kind)));
     for (int r = 0; r < rows.Count(); ++r) {
@@ -182,7 +175,7 @@ PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, const std::vector
 void PgChartBuckets::Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied) {
     if (!emptied.empty())
         db_.Exec("DELETE FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
-                 {PgValue(Array(emptied))});
+                 {PgValue::Array(emptied)});
     if (buckets.empty())
         return;
     std::string buffer;

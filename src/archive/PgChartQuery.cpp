@@ -59,13 +59,6 @@ ChartPoint PointOf(const PgRows& rows, int r) {
     return point;
 }
 
-std::string Array(const std::vector<std::int64_t>& numbers) {
-    std::string text = "{";
-    for (const std::int64_t number : numbers)
-        text += (text.size() > 1 ? "," : "") + std::to_string(number);
-    return text + "}";
-}
-
 } // namespace
 
 void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
@@ -85,7 +78,7 @@ void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
             column_ +
             " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t OFFSET 0) AS b ORDER BY 2, "
             "1",
-        {PgValue(static_cast<std::int64_t>(Kind())), PgValue(Array(froms)), PgValue(Array(tos))});
+        {PgValue(static_cast<std::int64_t>(Kind())), PgValue::Array(froms), PgValue::Array(tos)});
     prefetched_.clear();
     for (int r = 0; r < rows.Count(); ++r)
         prefetched_.push_back(PointOf(rows, r));
@@ -114,16 +107,16 @@ std::int64_t PgChartQuery::ReadBeacons(std::int64_t from, std::int64_t to, Colum
 
 // All in one statement: one round trip to the server instead of one per kept beacon.
 void PgChartQuery::ReadKept(const std::vector<ChartPoint*>& unread) {
-    std::string ids = "{";
+    std::vector<std::int64_t> ids;
     std::map<std::int64_t, std::vector<ChartPoint*>> byId;
     for (ChartPoint* point : unread) {
-        ids += (ids.size() > 1 ? "," : "") + std::to_string(point->mark.id);
+        ids.push_back(point->mark.id);
         byId[point->mark.id].push_back(point);
     }
     const PgRows rows =
         db_.ExecBinary("SELECT b.id, b.utc_time, b.time_source, b.receptions, b." + column_ +
                            " FROM unnest($1::bigint[]) AS k (id) JOIN beacon b ON b.id = k.id",
-                       {PgValue(ids + "}")});
+                       {PgValue::Array(ids)});
     for (int r = 0; r < rows.Count(); ++r) {
         for (ChartPoint* point : byId[rows.Int(r, 0)]) {
             point->mark.time = rows.Int(r, 1);

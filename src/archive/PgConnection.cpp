@@ -94,6 +94,13 @@ std::vector<std::uint8_t> PgRows::Bytes(int row, int column) const {
     return bytes;
 }
 
+PgValue PgValue::Array(std::span<const std::int64_t> numbers) {
+    std::string text = "{";
+    for (const std::int64_t number : numbers)
+        text += (text.size() > 1 ? "," : "") + std::to_string(number);
+    return PgValue(text + "}");
+}
+
 PgValue PgValue::Real(double value) {
     if (std::isnan(value))
         return PgValue(std::string("NaN"));

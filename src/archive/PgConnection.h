@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct PgValue {
         , null(false) {}
     static PgValue Real(double value);
     static PgValue Bytea(const std::uint8_t* data, std::size_t size);
+    // An array of numbers as the server reads it ("{1,2}"), for `= ANY($1::bigint[])` and
+    // unnest: one parameter, however many numbers.
+    static PgValue Array(std::span<const std::int64_t> numbers);
 
     std::string text;
     bool null = true;
