@@ -37,9 +37,18 @@ void ArchiveImportJob::Run() {
             return cancelled_.load();
         };
         RecordingImporter importer(**archive, options);
-        for (std::size_t i = 0; i < recordings_.size() && !cancelled_; ++i) {
+        for (std::size_t i = 0; i < recordings_.size(); ++i) {
             bytesDone_ = 0;
             fileIndex_ = i;
+            if (cancelled_) {
+                // Cancelled before this recording began (the dialog may show before the
+                // thread gets here): it is reported as cancelled, not left out unsaid.
+                ImportReport cancelled;
+                cancelled.path = recordings_[i];
+                cancelled.cancelled = true;
+                outcome.reports.push_back(std::move(cancelled));
+                break;
+            }
             ArchiveResult<ImportReport> report = importer.Import(recordings_[i]);
             if (!report) {
                 outcome.failure = report.Error();
