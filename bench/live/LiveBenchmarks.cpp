@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -155,6 +156,7 @@ BENCHMARK(BM_LiveBeacons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 void BM_LiveBeaconsSharing(benchmark::State& state) {
     const Bytes& stream = BeaconStream(state.range(0) != 0);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velkor-bench-live-share";
+    double stopSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
@@ -173,11 +175,16 @@ void BM_LiveBeaconsSharing(benchmark::State& state) {
         if (!all)
             state.SkipWithError("not every beacon arrived within a minute");
         state.PauseTiming();
-        service.Stop(); // the writer's thread queues what it was handed
+        // The writer's thread queues what it was handed, some of it only now: a flood's frames
+        // wait for reception to pause. Not reception's time, but told beside it.
+        const auto stopping = std::chrono::steady_clock::now();
+        service.Stop();
+        stopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count();
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(state.iterations() * kBeacons);
+    state.counters["stop_ms"] = 1000 * stopSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LiveBeaconsSharing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

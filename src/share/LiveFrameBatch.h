@@ -27,6 +27,8 @@ public:
 
     // Frames added, sessions begun not counted.
     std::size_t Frames() const { return frames_; }
+    // The bytes the frames and sessions take here.
+    std::size_t Bytes() const { return size_; }
     bool Empty() const { return size_ == 0; }
     // Calls frame(ByteView) for each frame and session() where another session begins, in
     // the order they were added.

@@ -11,8 +11,8 @@ namespace velkor {
 namespace {
 
 // The lowest normal priority: on a busy machine reception, the window and everything else
-// come first, and the outbox catches up whenever a core is free (on two cores, even while a
-// flood of frames arrives). Still a normal priority, not an idle one: a machine that is never
+// come first, and the outbox catches up whenever a core is free (during a flood of frames,
+// once reception pauses: LiveHoldUntil). Still a normal priority, not an idle one: a machine that is never
 // idle still queues the frames, only later. On Linux a thread's nice value is its own.
 constexpr int kBackgroundNice = 19;
 
@@ -72,10 +72,18 @@ void LiveOutboxWriter::Finish() {
 }
 
 void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
+    const LiveWaiting::Clock::time_point now = LiveWaiting::Clock::now();
     bool first = false;
+    bool full = false;
     {
         const std::lock_guard lock(mutex_);
         first = received_.empty();
+        if (first)
+            waiting_ = {waiting_.lastHandOver, now, now, 0, 0};
+        waiting_.lastHandOver = now;
+        ++waiting_.handOvers;
+        full = waiting_.bytes < kLiveMostHeldBytes && waiting_.bytes + frames.Bytes() >= kLiveMostHeldBytes;
+        waiting_.bytes += frames.Bytes();
         // While the thread is behind, the turns' frames join the last batch waiting: the
         // caller's batch stays in its hands, with memory it has written before.
         if (received_.empty() || !received_.back().HasRoomFor(frames)) {
@@ -88,8 +96,9 @@ void LiveOutboxWriter::Add(LiveFrameBatch& frames) {
         received_.back().Append(frames);
     }
     frames.Clear();
-    // Only frames handed to an empty queue can find the thread waiting.
-    if (first)
+    // Only frames handed to an empty queue can find the thread waiting for them; a held flood
+    // that reaches its bound in memory is not left waiting for its time to end.
+    if (first || full)
         wake_.notify_one();
 }
 
@@ -111,13 +120,23 @@ void LiveOutboxWriter::Run() {
     }
 }
 
-// Takes everything handed over since the last pass; false once stopping with nothing left.
+// Takes everything handed over since the last pass, once a flood lets it (LiveHoldUntil);
+// false once stopping with nothing left.
 bool LiveOutboxWriter::Wait(std::vector<LiveFrameBatch>& received) {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return stopping_ || !received_.empty(); });
+    while (!stopping_) {
+        const std::optional<LiveWaiting::Clock::time_point> until =
+            LiveHoldUntil(waiting_, LiveWaiting::Clock::now());
+        if (!until)
+            break;
+        wake_.wait_until(lock, *until);
+    }
     if (received_.empty())
         return false;
     received.swap(received_);
+    waiting_.handOvers = 0;
+    waiting_.bytes = 0;
     return true;
 }
 

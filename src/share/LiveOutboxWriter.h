@@ -1,6 +1,7 @@
 #pragma once
 
 #include "share/LiveFrameBatch.h"
+#include "share/LiveHold.h"
 #include "share/OutboxTypes.h"
 #include "share/ShareFeedCounts.h"
 #include "share/ShareFrameFeeder.h"
@@ -24,7 +25,8 @@ class Outbox;
 // that reception never waits for the disk and pays next to nothing per frame: the receiving
 // thread only hands the frames' bytes over. The thread, at the lowest normal priority, picks the
 // beacons out of them (ShareFrameFeeder: their reception times, a frame repeated within its
-// second) and queues each pass's beacons in one transaction.
+// second) and queues each pass's beacons in one transaction; during a flood of frames, once
+// reception pauses (LiveHoldUntil).
 class LiveOutboxWriter {
 public:
     // What one pass of frames handed over did: how many were taken and per server (in the
@@ -67,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<LiveFrameBatch> received_; // in the order handed over
+    LiveWaiting waiting_;                  // of received_
     std::vector<LiveFrameBatch> spare_;    // followed and emptied, for the next hand-overs
     bool stopping_ = false;
     std::thread thread_;
