@@ -6,8 +6,9 @@ namespace velkor {
 
 std::optional<LiveWaiting::Clock::time_point> LiveHoldUntil(const LiveWaiting& waiting,
                                                             LiveWaiting::Clock::time_point now) {
-    const bool flood = waiting.handOvers > 1 || (waiting.previousHandOver != LiveWaiting::Clock::time_point{} &&
-                                                 waiting.firstHandOver - waiting.previousHandOver < kLiveQuietGap);
+    const bool flood =
+        waiting.handOvers > 1 || (waiting.previousHandOver != LiveWaiting::Clock::time_point{} &&
+                                  waiting.firstHandOver - waiting.previousHandOver < kLiveQuietGap);
     if (!flood || waiting.bytes >= kLiveMostHeldBytes)
         return std::nullopt;
     const auto quiet = waiting.lastHandOver + kLiveQuietGap;

@@ -163,6 +163,10 @@ TEST(DecodeMqtt, BrokerRestartedMidRunDropsAndReconnects) {
             EXPECT_EQ(before.Payload("velkor24/channel/35"), "0") << "the beacon's last message";
 
             broker.Stop();
+            // The decoder's network thread sees the closed connection at once; frames that
+            // came before it did would be handed to a connection already gone, and are not
+            // what this test is about.
+            std::this_thread::sleep_for(300ms);
             const SteadyClock::time_point sent = SteadyClock::now();
             feed.Send(Concat({Frame(Kind0BodyWithChannel0(4200)), Frame(Kind0BodyWithChannel0(4300))}));
             EXPECT_TRUE(WaitForLines(folder, "live.json", 3));

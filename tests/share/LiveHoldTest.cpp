@@ -14,7 +14,7 @@ struct HoldCase {
     const char* name;
     int previousMs; // the hand-over taken before those waiting, before now; -1: none
     int firstMs;    // the first hand-over waiting, before now
-    int lastMs;   // the last one, before now
+    int lastMs;     // the last one, before now
     std::size_t handOvers;
     std::size_t bytes;
     int untilMs; // from now; -1: queue now
@@ -25,9 +25,10 @@ class LiveHold : public testing::TestWithParam<HoldCase> {};
 TEST_P(LiveHold, QueuesOrWaitsUntil) {
     const HoldCase& c = GetParam();
     const Clock::time_point now = Clock::now();
-    const Clock::time_point previous = c.previousMs < 0 ? Clock::time_point{} : now - milliseconds(c.previousMs);
-    const LiveWaiting waiting{previous, now - milliseconds(c.firstMs), now - milliseconds(c.lastMs), c.handOvers,
-                              c.bytes};
+    const Clock::time_point previous =
+        c.previousMs < 0 ? Clock::time_point{} : now - milliseconds(c.previousMs);
+    const LiveWaiting waiting{previous, now - milliseconds(c.firstMs), now - milliseconds(c.lastMs),
+                              c.handOvers, c.bytes};
     const std::optional<Clock::time_point> until = LiveHoldUntil(waiting, now);
     if (c.untilMs < 0) {
         EXPECT_FALSE(until.has_value());

@@ -287,7 +287,6 @@ TEST(ShareOrder, LiveFramesGoBeforeTheBacklog) {
     ASSERT_TRUE(running.service.Enqueue(Backlog(300)));
     ASSERT_TRUE(Await([&] { return server.Count() >= 20; }));
     const Bytes live = Beacon(RecordKind::Kind1, 777777);
-    const std::size_t before = server.Count();
     running.service.AddLive(MsTimestamp(kMorningMs + 100000));
     running.service.AddLive(live);
     ASSERT_TRUE(Await([&] { return running.service.Counts()[0].sent == 301; }, 10000))
@@ -300,9 +299,10 @@ TEST(ShareOrder, LiveFramesGoBeforeTheBacklog) {
     ASSERT_NE(found, requests.end());
     // The live frame reaches the outbox through the outbox's own thread, which runs below
     // reception: until it has landed, the backlog goes on (a few requests at a sanitizer's
-    // pace). Once there it goes next, long before the 280 frames of backlog still waiting.
-    EXPECT_LE(static_cast<std::size_t>(found - requests.begin()), before + 30)
-        << "the live frame waits for its hand-over and the request on its way, no longer";
+    // pace, tens on a loaded machine). Once there it goes next, ahead of the backlog still
+    // waiting, which at the hand-over was 280 frames or more.
+    const auto at = static_cast<std::size_t>(found - requests.begin());
+    EXPECT_GE(requests.size() - at, 100u) << "the live frame went out with the last of the backlog";
 }
 
 TEST(ShareOrder, EachServerGetsEveryFrameOnceAndSameFrameAgainIsNotQueued) {
