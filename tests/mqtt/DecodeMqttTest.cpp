@@ -157,10 +157,12 @@ TEST(DecodeMqtt, BrokerRestartedMidRunDropsAndReconnects) {
     std::vector<std::string> laterKind0;
     const ProcessResult run =
         RunWhile({"--listen", feed.Where(), "--json", json, "--mqtt", broker.Where()}, [&] {
-            const TestSubscriber before(broker.Port(), "velkor24/#");
-            EXPECT_EQ(before.Payload("velkor24/status"), "online");
-            feed.Send(Frame(Kind0BodyWithChannel0(4100)));
-            EXPECT_EQ(before.Payload("velkor24/channel/35"), "0") << "the beacon's last message";
+            {
+                const TestSubscriber before(broker.Port(), "velkor24/#");
+                EXPECT_EQ(before.Payload("velkor24/status"), "online");
+                feed.Send(Frame(Kind0BodyWithChannel0(4100)));
+                EXPECT_EQ(before.Payload("velkor24/channel/35"), "0") << "the beacon's last message";
+            }
 
             broker.Stop();
             // The decoder's network thread sees the closed connection at once; frames that

@@ -28,7 +28,9 @@ TestSubscriber::TestSubscriber(int port, const std::string& filter, const std::s
 
 TestSubscriber::~TestSubscriber() {
     mosquitto_disconnect(handle_);
-    mosquitto_loop_stop(handle_, false);
+    // Forced: a subscriber whose broker went away may be between its attempts to connect
+    // again, and a thread told to stop only by the disconnect could go on trying.
+    mosquitto_loop_stop(handle_, true);
     mosquitto_destroy(handle_);
 }
 
