@@ -100,8 +100,24 @@ void ServerDelivery::Queued(std::uint64_t count, bool live) {
     Pump();
 }
 
+void ServerDelivery::SetSending(bool sending) {
+    sending_ = sending;
+}
+
+void ServerDelivery::LookAgain() {
+    if (!inFlight_.empty() || retry_.isActive() || !ready_.empty())
+        return;
+    FlushSettlements();
+    const ServerShareCounts before = counts_;
+    LoadCounts();
+    if (counts_.queued != before.queued || counts_.sent != before.sent ||
+        counts_.rejected != before.rejected || counts_.dropped != before.dropped)
+        emit countsChanged();
+    Pump();
+}
+
 void ServerDelivery::Pump() {
-    if (pumpPending_)
+    if (pumpPending_ || !sending_)
         return;
     pumpPending_ = true;
     QTimer::singleShot(0, this, [this] {

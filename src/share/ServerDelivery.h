@@ -37,8 +37,14 @@ public:
     void LoadCounts();
     // More frames were queued for the server; live ones must go before what was fetched.
     void Queued(std::uint64_t count, bool live);
-    // Sends what is due, soon (from the event loop).
+    // Whether this program sends from the outbox (it holds its send lock); until it does,
+    // the delivery only keeps its counts.
+    void SetSending(bool sending);
+    // Sends what is due, soon (from the event loop), when sending.
     void Pump();
+    // While nothing is on its way or waiting for its retry: reads the counts from the outbox
+    // again and sends what is due, frames that other programs queued included.
+    void LookAgain();
     // Drops what was queued before queuedBeforeMs.
     void DropQueuedBefore(std::int64_t queuedBeforeMs);
     // Abandons the requests on their way: their frames stay queued.
@@ -71,6 +77,7 @@ private:
     std::vector<Settlement> settlements_; // answered, to be written in one transaction
     QTimer retry_;                        // runs while the server is left alone
     bool pumpPending_ = false;
+    bool sending_ = false;
 };
 
 } // namespace velkor

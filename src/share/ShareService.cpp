@@ -3,6 +3,7 @@
 #include "model/ReceptionTime.h"
 #include "share/LiveOutboxWriter.h"
 #include "share/Outbox.h"
+#include "share/OutboxSendLock.h"
 #include "share/ServerDelivery.h"
 #include "share/ServerUrl.h"
 #include "share/ShareFrameFeeder.h"
@@ -15,6 +16,8 @@ namespace {
 
 // How often frames queued past the age limit are looked for, beside once at the start.
 constexpr std::chrono::minutes kAgeingInterval{1};
+// How often the outbox is read for what other programs using it did (FollowOtherPrograms).
+constexpr std::chrono::seconds kOtherProgramsInterval{2};
 
 } // namespace
 
@@ -22,6 +25,7 @@ ShareService::ShareService(std::function<std::int64_t()> nowMs, QObject* parent)
     : QObject(parent)
     , nowMs_(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }) {
     connect(&ageing_, &QTimer::timeout, this, [this] { DropOld(); });
+    connect(&otherPrograms_, &QTimer::timeout, this, [this] { FollowOtherPrograms(); });
 }
 
 ShareService::~ShareService() {
@@ -60,12 +64,53 @@ std::vector<std::string> ShareService::Start(const ShareSettings& settings) {
                 this, [this, frames, fresh, failure] { LiveQueued(frames, fresh, failure); },
                 Qt::QueuedConnection);
         });
+    TryToSend();
+    return {};
+}
+
+// Sends from the outbox when no other program does; otherwise follows the counts in the file
+// and tries again a moment later.
+void ShareService::TryToSend() {
+    OutboxSendLock::Outcome outcome = OutboxSendLock::Outcome::Failed;
+    std::string failure;
+    sendLock_ = OutboxSendLock::TryTake(settings_.outboxPath, outcome, failure);
+    const bool waited = otherPrograms_.isActive();
+    otherPrograms_.start(kOtherProgramsInterval);
+    if (outcome == OutboxSendLock::Outcome::HeldElsewhere) {
+        if (!waited)
+            emit message(QString::fromStdString(
+                "another program is sending from the outbox " + settings_.outboxPath +
+                "; the beacons queued here go out with its sending, and this program sends once it ends"));
+        for (const auto& delivery : deliveries_)
+            delivery->LoadCounts();
+        emit countsChanged();
+        return;
+    }
+    if (outcome == OutboxSendLock::Outcome::Failed)
+        emit message(QString::fromStdString(failure + "; sending all the same"));
+    if (waited) {
+        emit message(QString::fromStdString("the other program no longer sends from the outbox " +
+                                            settings_.outboxPath + "; this program sends now"));
+        for (const auto& delivery : deliveries_)
+            delivery->LoadCounts();
+    }
+    sending_ = true;
     DropOld();
     ageing_.start(kAgeingInterval);
-    for (const auto& delivery : deliveries_)
+    for (const auto& delivery : deliveries_) {
+        delivery->SetSending(true);
         delivery->Pump();
+    }
     emit countsChanged();
-    return {};
+}
+
+void ShareService::FollowOtherPrograms() {
+    if (!sending_) {
+        TryToSend();
+        return;
+    }
+    for (const auto& delivery : deliveries_)
+        delivery->LookAgain();
 }
 
 void ShareService::Stop() {
@@ -76,11 +121,14 @@ void ShareService::Stop() {
     stoppedFeedCounts_ = liveWriter_->FeedCounts();
     liveWriter_.reset();
     ageing_.stop();
+    otherPrograms_.stop();
     for (const auto& delivery : deliveries_)
         delivery->Abandon();
     stoppedCounts_ = Counts();
     deliveries_.clear();
     network_.reset();
+    sendLock_.reset(); // once nothing is on its way: another program may take over at once
+    sending_ = false;
     outbox_.reset();
 }
 

@@ -22,6 +22,7 @@ namespace velkor {
 
 class LiveOutboxWriter;
 class Outbox;
+class OutboxSendLock;
 class ServerDelivery;
 
 // Sharing beacons with SiDS servers, for the window and the decoder: frames go into the
@@ -38,12 +39,16 @@ public:
     ~ShareService() override;
 
     // Checks the settings, opens the outbox at settings.outboxPath and starts sending what it
-    // holds. The problems (one line each), or the empty list once it runs.
+    // holds. The problems (one line each), or the empty list once it runs. When another
+    // program sends from the same outbox, this one only queues into it and follows its
+    // counts, and takes over the sending once the other ends (Sending).
     std::vector<std::string> Start(const ShareSettings& settings);
     // Stops sending: requests on their way are abandoned and stay queued, as does everything
     // not yet sent. Live frames handed over are queued first.
     void Stop();
     bool Running() const { return outbox_ != nullptr; }
+    // Whether this program sends from its outbox, rather than another that uses it too.
+    bool Sending() const { return sending_; }
     const ShareSettings& Settings() const { return settings_; }
 
     // Queues frames for every server in one transaction and returns, per frame, where it
@@ -83,6 +88,8 @@ private:
     void HandOverLive();
     void LiveQueued(std::size_t frames, const std::vector<std::uint64_t>& fresh, const std::string& failure);
     void DropOld();
+    void TryToSend();
+    void FollowOtherPrograms();
 
     std::function<std::int64_t()> nowMs_;
     ShareSettings settings_;
@@ -100,6 +107,11 @@ private:
     ShareFeedCounts stoppedFeedCounts_;
     std::vector<ServerShareCounts> stoppedCounts_;
     QTimer ageing_;
+    std::unique_ptr<OutboxSendLock> sendLock_;
+    bool sending_ = false;
+    // Reads the outbox for what other programs using it did: while this one sends, the
+    // frames they queued; while another sends, the counts and whether it still does.
+    QTimer otherPrograms_;
 };
 
 } // namespace velkor

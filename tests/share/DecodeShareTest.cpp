@@ -7,6 +7,7 @@
 #include "ShareTestSupport.h"
 #include "SidsTestServer.h"
 #include "share/Outbox.h"
+#include "share/ShareService.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -118,6 +119,33 @@ TEST(DecodeShare, SecondRunFindsItsBeaconsSentAndStatusTellsIt) {
     EXPECT_EQ(status.out, "outbox " + outbox + "\n" + server.Url() +
                               "\n  queued 0\n  sent 3\n  rejected 1 (the last: HTTP 400: frame refused)\n"
                               "  dropped 0\n");
+}
+
+// A run of recordings while another program sends from the outbox (the window, say): the
+// run queues its beacons and leaves the sending to that program, which sends them.
+TEST(DecodeShare, LeavesTheSendingToTheProgramThatHoldsTheOutbox) {
+    ScratchDir scratch;
+    SidsTestServer server;
+    const std::string recording = scratch.Write("pass.kss", RecordingOfBeacons(3, kMorningMs));
+    const std::string outbox = scratch.File("outbox.sqlite");
+    ShareService window;
+    ASSERT_TRUE(window.Start(StationSettings({server.Url()}, outbox)).empty());
+    ASSERT_TRUE(window.Sending());
+
+    const ProcessResult run =
+        RunDecoder(With(ShareArguments(server.Url(), outbox), {"--share-wait", "1", recording}));
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find(Line("another program is sending from the outbox " + outbox +
+                                "; the beacons queued here go out with its sending, and this program sends "
+                                "once it ends")),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(Line("beacons still queued stay in the outbox " + outbox +
+                                " for the other program that sends from it")),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(server.Count(), 0u);
+    EXPECT_TRUE(Await([&] { return server.Count() == 3; }, 10000)) << "the holder sends what the run queued";
 }
 
 TEST(DecodeShare, StatusOfAnOutboxThatIsNotThere) {

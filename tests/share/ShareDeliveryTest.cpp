@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace velkor::test {
@@ -340,6 +341,42 @@ TEST(ShareOrder, EachServerGetsEveryFrameOnceAndSameFrameAgainIsNotQueued) {
     moved[0].receptionMs += 1;
     ASSERT_TRUE(later.service.Enqueue(moved));
     ASSERT_TRUE(Await([&] { return accepting.Count() == 501; }));
+}
+
+// Two programs on one outbox, the window and a decoder say: both queue into it, only one
+// sends, every frame goes once, and the other takes the sending over when the first ends.
+TEST(ShareOutboxOfTwoPrograms, OneSendsEveryFrameOnceAndTheOtherTakesOver) {
+    ScratchDir scratch;
+    SidsTestServer server;
+    const ShareSettings settings = StationSettings({server.Url()}, scratch.File("outbox.sqlite"));
+    auto first = std::make_unique<RunningService>(settings);
+    RunningService second(settings);
+    ASSERT_TRUE(first->problems.empty() && second.problems.empty());
+    EXPECT_TRUE(first->service.Sending());
+    EXPECT_FALSE(second.service.Sending());
+    ASSERT_FALSE(second.messages.empty());
+    EXPECT_EQ(second.messages.front(), "another program is sending from the outbox " + settings.outboxPath +
+                                           "; the beacons queued here go out with its sending, and this "
+                                           "program sends once it ends");
+
+    ASSERT_TRUE(first->service.Enqueue(Backlog(100)));
+    ASSERT_TRUE(second.service.Enqueue(Backlog(100, 1000)));
+    ASSERT_TRUE(Await(
+        [&] { return first->service.Counts()[0].sent == 200 && second.service.Counts()[0].sent == 200; },
+        15000))
+        << "the sender sends the other's frames too, and the other follows the counts in the outbox";
+
+    first.reset();
+    ASSERT_TRUE(Await([&] { return second.service.Sending(); }, 15000));
+    EXPECT_EQ(second.messages.back(), "the other program no longer sends from the outbox " +
+                                          settings.outboxPath + "; this program sends now");
+    ASSERT_TRUE(second.service.Enqueue(Backlog(50, 2000)));
+    ASSERT_TRUE(Await([&] { return second.service.Counts()[0].sent == 250; }, 15000));
+    std::set<std::string> frames;
+    for (const SidsRequest& request : server.Requests())
+        frames.insert(request.Field("frame"));
+    EXPECT_EQ(frames.size(), 250u);
+    EXPECT_EQ(server.Count(), 250u) << "no frame was sent by both";
 }
 
 // A frame queued longer than the age limit is dropped when sharing starts, and counted.

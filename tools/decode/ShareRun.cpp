@@ -143,13 +143,15 @@ int RunShareRecordings(int& argc, char** argv, const DecodeOptions& options) {
     }
     QCoreApplication app(argc, argv);
     ShareService service;
+    // Before the start, which may tell of frames dropped for their age or of another program
+    // that sends from the outbox.
+    QObject::connect(&service, &ShareService::message,
+                     [](const QString& text) { std::cerr << MessageLine(text.toStdString()); });
     for (const std::string& problem : service.Start(*settings)) {
         std::cerr << MessageLine(problem);
         return kExitFailure;
     }
     RunDeliveries run(settings->servers.size());
-    QObject::connect(&service, &ShareService::message,
-                     [](const QString& text) { std::cerr << MessageLine(text.toStdString()); });
     QObject::connect(&service, &ShareService::settled,
                      [&run](int server, qint64 frameId, DeliveryState state) {
                          if (run.Settled(server, frameId, state) && run.Done())
@@ -161,6 +163,7 @@ int RunShareRecordings(int& argc, char** argv, const DecodeOptions& options) {
         QTimer::singleShot(std::chrono::seconds(options.share->waitSeconds), &app, &QCoreApplication::quit);
         QCoreApplication::exec();
     }
+    const bool sending = service.Sending();
     service.Stop();
     std::cerr << MessageLine(
         "queued " + CountOf(run.Frames(), "beacon") + " of the recordings" +
@@ -168,8 +171,9 @@ int RunShareRecordings(int& argc, char** argv, const DecodeOptions& options) {
                          : std::string()));
     PrintCounts(service);
     if (!run.Done())
-        std::cerr << MessageLine("beacons still queued stay in the outbox " + settings->outboxPath +
-                                 " for the next run");
+        std::cerr << MessageLine(
+            "beacons still queued stay in the outbox " + settings->outboxPath +
+            (sending ? " for the next run" : " for the other program that sends from it"));
     return queued && run.AllAccepted() ? kExitSuccess : kExitFailure;
 }
 
