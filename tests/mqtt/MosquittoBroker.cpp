@@ -91,6 +91,10 @@ MosquittoBroker::~MosquittoBroker() {
 }
 
 void MosquittoBroker::Start() {
+    // A second broker would fail on the port in use, and the first one, no longer known
+    // here, would outlive the test.
+    if (process_ >= 0)
+        return;
     const std::string config = folder_ / "mosquitto.conf";
     const std::string log = folder_ / "broker.log";
     process_ = ::fork();

@@ -20,7 +20,8 @@ public:
     int Port() const { return port_; }
     std::string Where() const { return "127.0.0.1:" + std::to_string(port_); }
 
-    // Starts it (again, on the same port) and waits until it takes connections.
+    // Starts it again after Stop, on the same port, and waits until it takes connections;
+    // nothing while it runs.
     void Start();
     // Ends it with SIGTERM and waits for it: its clients see their connections closed.
     void Stop();

@@ -56,7 +56,6 @@ private slots:
         QSettings().clear();
         const RecordingFolder folder;
         MosquittoBroker broker("station", "pa55word");
-        broker.Start();
         TestSubscriber subscriber(broker.Port(), "velkor24/#", "station", "pa55word");
         QTcpServer kiss;
         QVERIFY(kiss.listen(QHostAddress::LocalHost, 0));
