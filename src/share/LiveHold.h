@@ -24,8 +24,8 @@ struct LiveWaiting {
 // that pile up while the thread is busy, or come within kLiveQuietGap of the one before, mean
 // a flood, a modem replaying its memory say: on two cores the thread's work would slow
 // reception, so the frames gather until reception pauses for kLiveQuietGap, for at most
-// kLiveLongestHold and kLiveMostHeldBytes. A kill in that time loses
-// what was not queued yet, as it would lose the frames that a busy thread had not reached.
+// kLiveLongestHold and kLiveMostHeldBytes. A kill in that time loses what was not queued
+// yet, as it would lose the frames that a busy thread had not reached.
 std::optional<LiveWaiting::Clock::time_point> LiveHoldUntil(const LiveWaiting& waiting,
                                                             LiveWaiting::Clock::time_point now);
 

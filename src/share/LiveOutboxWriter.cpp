@@ -12,8 +12,9 @@ namespace {
 
 // The lowest normal priority: on a busy machine reception, the window and everything else
 // come first, and the outbox catches up whenever a core is free (during a flood of frames,
-// once reception pauses: LiveHoldUntil). Still a normal priority, not an idle one: a machine that is never
-// idle still queues the frames, only later. On Linux a thread's nice value is its own.
+// once reception pauses: LiveHoldUntil). Still a normal priority, not an idle one: a
+// machine that is never idle still queues the frames, only later. On Linux a thread's nice
+// value is its own.
 constexpr int kBackgroundNice = 19;
 
 // Emptied batches kept for the next hand-overs: one to fill while the thread follows

@@ -13,11 +13,14 @@ namespace velkor {
 class OutboxSendLock {
 public:
     enum class Outcome { Taken, HeldElsewhere, Failed };
+    struct Attempt {
+        Outcome outcome = Outcome::Failed;
+        std::unique_ptr<OutboxSendLock> lock; // when Taken
+        std::string failure;                  // when Failed: why; the caller may send all the same
+    };
 
-    // Tries once, without waiting. On Failed, failure says why (the lock file could not be
-    // opened or locked); the caller may send all the same.
-    static std::unique_ptr<OutboxSendLock> TryTake(const std::string& outboxPath, Outcome& outcome,
-                                                   std::string& failure);
+    // Tries once, without waiting.
+    static Attempt TryTake(const std::string& outboxPath);
     ~OutboxSendLock();
     OutboxSendLock(const OutboxSendLock&) = delete;
     OutboxSendLock& operator=(const OutboxSendLock&) = delete;

@@ -71,12 +71,11 @@ std::vector<std::string> ShareService::Start(const ShareSettings& settings) {
 // Sends from the outbox when no other program does; otherwise follows the counts in the file
 // and tries again a moment later.
 void ShareService::TryToSend() {
-    OutboxSendLock::Outcome outcome = OutboxSendLock::Outcome::Failed;
-    std::string failure;
-    sendLock_ = OutboxSendLock::TryTake(settings_.outboxPath, outcome, failure);
+    OutboxSendLock::Attempt attempt = OutboxSendLock::TryTake(settings_.outboxPath);
+    sendLock_ = std::move(attempt.lock);
     const bool waited = otherPrograms_.isActive();
     otherPrograms_.start(kOtherProgramsInterval);
-    if (outcome == OutboxSendLock::Outcome::HeldElsewhere) {
+    if (attempt.outcome == OutboxSendLock::Outcome::HeldElsewhere) {
         if (!waited)
             emit message(QString::fromStdString(
                 "another program is sending from the outbox " + settings_.outboxPath +
@@ -86,8 +85,8 @@ void ShareService::TryToSend() {
         emit countsChanged();
         return;
     }
-    if (outcome == OutboxSendLock::Outcome::Failed)
-        emit message(QString::fromStdString(failure + "; sending all the same"));
+    if (attempt.outcome == OutboxSendLock::Outcome::Failed)
+        emit message(QString::fromStdString(attempt.failure + "; sending all the same"));
     if (waited) {
         emit message(QString::fromStdString("the other program no longer sends from the outbox " +
                                             settings_.outboxPath + "; this program sends now"));
