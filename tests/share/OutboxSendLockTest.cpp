@@ -1,7 +1,7 @@
 // The outbox's send lock: one holder at a time, free again once the holder lets go, and no
 // write through whatever a hostile or mistaken user put where the lock file goes.
-#include "ScratchDir.h"
 #include "share/OutboxSendLock.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_symlink(scratch.File("target"), lock);
                   },
                   ": Too many levels of symbolic links"},
-        PlaceCase{"Folder", [](const std::string& lock, const ScratchDir&) { std::filesystem::create_directory(lock); },
+        PlaceCase{"Folder",
+                  [](const std::string& lock, const ScratchDir&) { std::filesystem::create_directory(lock); },
                   ": Is a directory"},
         PlaceCase{"Fifo", [](const std::string& lock, const ScratchDir&) { ::mkfifo(lock.c_str(), 0600); },
                   ": it is a FIFO"}),
