@@ -136,6 +136,10 @@ bool SharingFeed::Running() const {
     return service_->Running();
 }
 
+bool SharingFeed::SendingElsewhere() const {
+    return service_->Running() && !service_->Sending();
+}
+
 std::vector<ServerShareCounts> SharingFeed::Counts() const {
     return service_->Counts();
 }

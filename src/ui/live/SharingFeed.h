@@ -55,6 +55,8 @@ public:
 
     // The service delivers, or waits to try again.
     bool Running() const;
+    // Running, but another program that uses the same outbox sends from it.
+    bool SendingElsewhere() const;
     // Per server switched on; after the service rested, as it left them.
     std::vector<ServerShareCounts> Counts() const;
     // Sharing was on at some time of this run, so there is something to show.

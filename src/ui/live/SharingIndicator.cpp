@@ -56,13 +56,18 @@ QString SharingIndicator::Summary(const std::vector<ServerShareCounts>& counts) 
         .arg(rejected);
 }
 
-QString SharingIndicator::Details(const std::vector<ServerShareCounts>& counts, bool running) {
+QString SharingIndicator::Details(const std::vector<ServerShareCounts>& counts, bool running,
+                                  bool sendingElsewhere) {
     QStringList paragraphs;
     for (const ServerShareCounts& server : counts)
         paragraphs << ServerLines(server);
-    paragraphs << (running
-                       ? QStringLiteral("Sharing: frames go out as they come")
-                       : QStringLiteral("Sharing rests: nothing left to send until the next live session"));
+    if (running && sendingElsewhere)
+        paragraphs << QStringLiteral("Sharing: another program sends from the outbox; this window queues "
+                                     "its frames there and sends once that program ends");
+    else if (running)
+        paragraphs << QStringLiteral("Sharing: frames go out as they come");
+    else
+        paragraphs << QStringLiteral("Sharing rests: nothing left to send until the next live session");
     return paragraphs.join('\n');
 }
 
@@ -70,7 +75,7 @@ void SharingIndicator::Follow() {
     const std::vector<ServerShareCounts> counts = feed_.Counts();
     setVisible(feed_.Shown() && feed_.Choice().share);
     setText(Summary(counts));
-    setToolTip(Details(counts, feed_.Running()));
+    setToolTip(Details(counts, feed_.Running(), feed_.SendingElsewhere()));
 }
 
 } // namespace velkor::ui

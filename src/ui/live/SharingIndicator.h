@@ -22,7 +22,7 @@ public:
 
     static QString Summary(const std::vector<ServerShareCounts>& counts);
     // One paragraph per server, then whether deliveries go on.
-    static QString Details(const std::vector<ServerShareCounts>& counts, bool running);
+    static QString Details(const std::vector<ServerShareCounts>& counts, bool running, bool sendingElsewhere);
 
 private:
     void Follow();

@@ -5,6 +5,7 @@
 // at the next start.
 #include "SidsTestServer.h"
 #include "UiTestSupport.h"
+#include "share/OutboxSendLock.h"
 #include "ui/common/StatusLine.h"
 #include "ui/live/LiveCommand.h"
 #include "ui/live/SharingChoice.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace velkor;
 using namespace velkor::ui;
@@ -156,6 +158,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!(*window_)->Sharing().Running(), kWaitMs);
         QVERIFY(Indicator()->toolTip().endsWith(
             "Sharing rests: nothing left to send until the next live session"));
+    }
+
+    void anotherProgramSendingFromTheOutboxIsToldAndTakenOverFrom() {
+        // Another program (a decoder, say) holds the window's outbox when the window starts.
+        const std::string outboxFolder = folder_->Folder().toStdString() + "/data/velkor24";
+        std::filesystem::create_directories(outboxFolder);
+        OutboxSendLock::Attempt other = OutboxSendLock::TryTake(outboxFolder + "/outbox.sqlite");
+        QVERIFY(other.outcome == OutboxSendLock::Outcome::Taken);
+        Start();
+        Connect();
+        Send(*client_, Concat({TimestampFrame("2026-12-13 10:20:30Z"), Kind0Frame(1), Kind0Frame(2)}));
+        QTRY_COMPARE_WITH_TIMEOUT(Indicator()->text(), QString("Shared 0 \u00b7 queued 2 \u00b7 rejected 0"),
+                                  kWaitMs);
+        QVERIFY2(
+            Indicator()->toolTip().endsWith("Sharing: another program sends from the outbox; this window "
+                                            "queues its frames there and sends once that program ends"),
+            qPrintable(Indicator()->toolTip()));
+        QTRY_VERIFY_WITH_TIMEOUT(AnyLineHas(Messages(), "another program is sending from the outbox"),
+                                 kWaitMs);
+        QCOMPARE(static_cast<int>(sids_->Forms().size()), 0);
+
+        other.lock.reset(); // that program ends
+        QTRY_COMPARE_WITH_TIMEOUT(Indicator()->text(), QString("Shared 2 \u00b7 queued 0 \u00b7 rejected 0"),
+                                  kWaitMs);
+        QCOMPARE(static_cast<int>(sids_->Forms().size()), 2);
+        QVERIFY(AnyLineHas(Messages(), "the other program no longer sends from the outbox"));
     }
 
     void closingWithFramesQueuedTellsAndTheyGoAtTheNextStart() {
