@@ -348,6 +348,27 @@ ShareResult<std::vector<OutboxServerStatus>> Outbox::Status() {
     }
 }
 
+ShareResult<std::vector<DeliveryState>> Outbox::StatesOf(const std::string& server,
+                                                         std::span<const std::int64_t> frameIds) {
+    try {
+        const std::int64_t serverId = ServerId(server);
+        std::vector<DeliveryState> states;
+        states.reserve(frameIds.size());
+        SQLite::Statement& state = sql_->deliveryState;
+        for (const std::int64_t frameId : frameIds) {
+            state.reset();
+            state.bind(1, serverId);
+            state.bind(2, frameId);
+            states.push_back(state.executeStep() ? static_cast<DeliveryState>(state.getColumn(0).getInt())
+                                                 : DeliveryState::Queued);
+        }
+        state.reset();
+        return states;
+    } catch (const std::exception& failure) {
+        return ShareResult<std::vector<DeliveryState>>::Failure(Failure(failure));
+    }
+}
+
 ShareResult<OutboxServerStatus> Outbox::StatusOf(const std::string& server) {
     try {
         return ReadStatus(server, ServerId(server));

@@ -50,6 +50,10 @@ public:
     // What the outbox holds per server, the servers in the order they were first queued for.
     ShareResult<std::vector<OutboxServerStatus>> Status();
     ShareResult<OutboxServerStatus> StatusOf(const std::string& server);
+    // Where each of the frames stands with the server (frames it does not hold count as queued),
+    // whichever program settled them.
+    ShareResult<std::vector<DeliveryState>> StatesOf(const std::string& server,
+                                                     std::span<const std::int64_t> frameIds);
 
 private:
     struct Statements;

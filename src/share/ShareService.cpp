@@ -226,6 +226,13 @@ std::vector<ServerShareCounts> ShareService::Counts() const {
     return counts;
 }
 
+ShareResult<std::vector<DeliveryState>> ShareService::StatesOf(std::size_t server,
+                                                               std::span<const std::int64_t> frameIds) {
+    if (!outbox_ || server >= servers_.size())
+        return ShareResult<std::vector<DeliveryState>>::Failure("sharing is not running");
+    return outbox_->StatesOf(servers_[server], frameIds);
+}
+
 bool ShareService::Drained() const {
     if (liveLanded_ != liveHandedOver_)
         return false;

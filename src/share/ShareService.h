@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
 
     // Per server, in the order of the settings; after Stop, as they were when it stopped.
     std::vector<ServerShareCounts> Counts() const;
+    // Where the frames stand with the server (an index into the settings' servers) in the
+    // outbox, whichever program sent them: one that another program sends for learns so of
+    // its own frames.
+    ShareResult<std::vector<DeliveryState>> StatesOf(std::size_t server,
+                                                     std::span<const std::int64_t> frameIds);
     // Nothing queued, nothing waiting to be queued and nothing on its way for any server.
     bool Drained() const;
 

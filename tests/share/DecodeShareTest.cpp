@@ -7,6 +7,7 @@
 #include "ShareTestSupport.h"
 #include "SidsTestServer.h"
 #include "share/Outbox.h"
+#include "share/OutboxSendLock.h"
 #include "share/ShareService.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -303,6 +304,30 @@ TEST_F(DecodeShareListen, SharesWhatArrivesUntilSigterm) {
     EXPECT_EQ(requests[0].Field("frame"), FrameField(Beacon(RecordKind::Kind0, 1)));
     EXPECT_EQ(requests[1].Field("timestamp"), "2026-12-13T10:20:39.750Z");
     EXPECT_TRUE(std::filesystem::exists(outbox)) << "the outbox is kept";
+}
+
+// A run of recordings beside a listening decoder on the same outbox: the listening one sends
+// the run's beacons, and the run learns from the outbox that they were accepted.
+TEST_F(DecodeShareListen, RecordingsRunLearnsWhatTheListeningOneSentForIt) {
+    const std::string recording = scratch.Write("pass.kss", RecordingOfBeacons(3, kMorningMs));
+    ProcessResult recordings;
+    const ProcessResult listening = RunDecoder(Arguments(), {}, [&](int processId) {
+        ASSERT_TRUE(Await(
+            [&] { return OutboxSendLock::TryTake(outbox).outcome == OutboxSendLock::Outcome::HeldElsewhere; },
+            10000))
+            << "the listening decoder holds the outbox";
+        recordings =
+            RunDecoder(With(ShareArguments(server.Url(), outbox), {"--share-wait", "20", recording}));
+        ::kill(processId, SIGTERM);
+    });
+    EXPECT_EQ(recordings.exitStatus, 0) << recordings.err;
+    EXPECT_NE(recordings.err.find(Line("another program is sending from the outbox " + outbox +
+                                       "; the beacons queued here go out with its sending, and this program "
+                                       "sends once it ends")),
+              std::string::npos)
+        << recordings.err;
+    EXPECT_EQ(listening.exitStatus, 0) << listening.err;
+    EXPECT_EQ(server.Count(), 3u);
 }
 
 // A beacon after a timestamp frame of the server's whose time cannot be read is not shared,

@@ -37,6 +37,14 @@ public:
         Count(static_cast<std::size_t>(server), frameId, state, false);
         return true;
     }
+    // The frames still to be settled with the server.
+    std::vector<std::int64_t> PendingOf(std::size_t server) const {
+        std::vector<std::int64_t> frames;
+        for (const std::uint64_t key : pending_)
+            if (key % servers_ == server)
+                frames.push_back(static_cast<std::int64_t>(key / servers_));
+        return frames;
+    }
     bool Done() const { return pending_.empty(); }
     bool AllAccepted() const { return pending_.empty() && rejected_ == 0 && dropped_ == 0; }
     std::uint64_t Frames() const { return frames_; }
@@ -96,6 +104,24 @@ bool QueueRecordings(const DecodeOptions& options, ShareService& service, RunDel
     reader.Finish();
     withoutTime = reader.Feeder().WithoutTime();
     return ok;
+}
+
+// While another program sends from the outbox, this run learns from the outbox which of its
+// frames that program settled.
+void FollowTheOtherSender(ShareService& service, RunDeliveries& run, std::size_t servers) {
+    if (service.Sending())
+        return;
+    for (std::size_t server = 0; server < servers; ++server) {
+        const std::vector<std::int64_t> pending = run.PendingOf(server);
+        const ShareResult<std::vector<DeliveryState>> states = service.StatesOf(server, pending);
+        if (!states)
+            continue; // asked again a moment later
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if ((*states)[i] != DeliveryState::Queued)
+                run.Settled(static_cast<int>(server), pending[i], (*states)[i]);
+    }
+    if (run.Done())
+        QCoreApplication::quit();
 }
 
 void PrintCounts(const ShareService& service) {
@@ -161,6 +187,10 @@ int RunShareRecordings(int& argc, char** argv, const DecodeOptions& options) {
     const bool queued = QueueRecordings(options, service, run, withoutTime);
     if (!run.Done()) {
         QTimer::singleShot(std::chrono::seconds(options.share->waitSeconds), &app, &QCoreApplication::quit);
+        QTimer others;
+        QObject::connect(&others, &QTimer::timeout,
+                         [&] { FollowTheOtherSender(service, run, settings->servers.size()); });
+        others.start(std::chrono::seconds(1));
         QCoreApplication::exec();
     }
     const bool sending = service.Sending();
