@@ -46,6 +46,12 @@ std::string Line(const std::string& text) {
     return "velkor24-decode: " + text + "\n";
 }
 
+// What a run says when another program sends from its outbox.
+std::string OtherSenderLine(const std::string& outbox) {
+    return Line("another program is sending from the outbox " + outbox +
+                "; the beacons queued here go out with its sending, and this program sends once it ends");
+}
+
 struct ExitCase {
     std::string name;
     int status; // the server's answer to every request; 0: no server at all
@@ -136,11 +142,7 @@ TEST(DecodeShare, LeavesTheSendingToTheProgramThatHoldsTheOutbox) {
     const ProcessResult run =
         RunDecoder(With(ShareArguments(server.Url(), outbox), {"--share-wait", "1", recording}));
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(run.err.find(Line("another program is sending from the outbox " + outbox +
-                                "; the beacons queued here go out with its sending, and this program sends "
-                                "once it ends")),
-              std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find(OtherSenderLine(outbox)), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(Line("beacons still queued stay in the outbox " + outbox +
                                 " for the other program that sends from it")),
               std::string::npos)
@@ -321,11 +323,7 @@ TEST_F(DecodeShareListen, RecordingsRunLearnsWhatTheListeningOneSentForIt) {
         ::kill(processId, SIGTERM);
     });
     EXPECT_EQ(recordings.exitStatus, 0) << recordings.err;
-    EXPECT_NE(recordings.err.find(Line("another program is sending from the outbox " + outbox +
-                                       "; the beacons queued here go out with its sending, and this program "
-                                       "sends once it ends")),
-              std::string::npos)
-        << recordings.err;
+    EXPECT_NE(recordings.err.find(OtherSenderLine(outbox)), std::string::npos) << recordings.err;
     EXPECT_EQ(listening.exitStatus, 0) << listening.err;
     EXPECT_EQ(server.Count(), 3u);
 }
