@@ -193,12 +193,16 @@ DeliveryState Outbox::StoreDelivery(std::int64_t serverId, std::int64_t frameId,
     insert.bind(3, live ? 1 : 0);
     if (insert.exec() == 1)
         return DeliveryState::Queued;
+    return StoredState(serverId, frameId);
+}
+
+DeliveryState Outbox::StoredState(std::int64_t serverId, std::int64_t frameId) {
     SQLite::Statement& state = sql_->deliveryState;
     state.reset();
     state.bind(1, serverId);
     state.bind(2, frameId);
-    state.executeStep();
-    const auto found = static_cast<DeliveryState>(state.getColumn(0).getInt());
+    const DeliveryState found =
+        state.executeStep() ? static_cast<DeliveryState>(state.getColumn(0).getInt()) : DeliveryState::Queued;
     state.reset();
     return found;
 }
@@ -354,15 +358,8 @@ ShareResult<std::vector<DeliveryState>> Outbox::StatesOf(const std::string& serv
         const std::int64_t serverId = ServerId(server);
         std::vector<DeliveryState> states;
         states.reserve(frameIds.size());
-        SQLite::Statement& state = sql_->deliveryState;
-        for (const std::int64_t frameId : frameIds) {
-            state.reset();
-            state.bind(1, serverId);
-            state.bind(2, frameId);
-            states.push_back(state.executeStep() ? static_cast<DeliveryState>(state.getColumn(0).getInt())
-                                                 : DeliveryState::Queued);
-        }
-        state.reset();
+        for (const std::int64_t frameId : frameIds)
+            states.push_back(StoredState(serverId, frameId));
         return states;
     } catch (const std::exception& failure) {
         return ShareResult<std::vector<DeliveryState>>::Failure(Failure(failure));

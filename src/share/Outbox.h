@@ -62,6 +62,8 @@ private:
     std::int64_t ServerId(const std::string& server);
     std::int64_t StoreFrame(const QueuedFrame& frame, std::int64_t nowMs);
     DeliveryState StoreDelivery(std::int64_t serverId, std::int64_t frameId, bool live);
+    // The delivery's state; queued when the outbox holds no such delivery.
+    DeliveryState StoredState(std::int64_t serverId, std::int64_t frameId);
     OutboxServerStatus ReadStatus(const std::string& server, std::int64_t serverId);
     std::string Failure(const std::exception& failure) const;
 

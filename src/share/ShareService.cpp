@@ -74,25 +74,25 @@ void ShareService::TryToSend() {
     OutboxSendLock::Attempt attempt = OutboxSendLock::TryTake(settings_.outboxPath);
     sendLock_ = std::move(attempt.lock);
     const bool waited = otherPrograms_.isActive();
+    const bool held = attempt.outcome == OutboxSendLock::Outcome::HeldElsewhere;
     otherPrograms_.start(kOtherProgramsInterval);
-    if (attempt.outcome == OutboxSendLock::Outcome::HeldElsewhere) {
+    // The other program's sending shows in the file only.
+    if (held || waited)
+        for (const auto& delivery : deliveries_)
+            delivery->LoadCounts();
+    if (held) {
         if (!waited)
             emit message(QString::fromStdString(
                 "another program is sending from the outbox " + settings_.outboxPath +
                 "; the beacons queued here go out with its sending, and this program sends once it ends"));
-        for (const auto& delivery : deliveries_)
-            delivery->LoadCounts();
         emit countsChanged();
         return;
     }
     if (attempt.outcome == OutboxSendLock::Outcome::Failed)
         emit message(QString::fromStdString(attempt.failure + "; sending all the same"));
-    if (waited) {
+    if (waited)
         emit message(QString::fromStdString("the other program no longer sends from the outbox " +
                                             settings_.outboxPath + "; this program sends now"));
-        for (const auto& delivery : deliveries_)
-            delivery->LoadCounts();
-    }
     sending_ = true;
     DropOld();
     ageing_.start(kAgeingInterval);

@@ -185,12 +185,13 @@ int RunShareRecordings(int& argc, char** argv, const DecodeOptions& options) {
                      });
     std::uint64_t withoutTime = 0;
     const bool queued = QueueRecordings(options, service, run, withoutTime);
+    // While another program sends, the service reads the outbox's counts every two seconds and
+    // says so: the run then reads there what became of its own frames (once all are queued,
+    // not after each batch).
+    QObject::connect(&service, &ShareService::countsChanged,
+                     [&] { FollowTheOtherSender(service, run, settings->servers.size()); });
     if (!run.Done()) {
         QTimer::singleShot(std::chrono::seconds(options.share->waitSeconds), &app, &QCoreApplication::quit);
-        QTimer others;
-        QObject::connect(&others, &QTimer::timeout,
-                         [&] { FollowTheOtherSender(service, run, settings->servers.size()); });
-        others.start(std::chrono::seconds(1));
         QCoreApplication::exec();
     }
     const bool sending = service.Sending();
