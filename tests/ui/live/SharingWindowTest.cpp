@@ -97,8 +97,10 @@ private slots:
         Send(*client_, Concat({TimestampFrame("2026-12-13 10:20:30Z"), Kind0Frame(100), Kind0Frame(200),
                                Kind1Frame()}));
         QTRY_COMPARE_WITH_TIMEOUT(Indicator()->text(), shown, kWaitMs);
-        QVERIFY2(Indicator()->toolTip().startsWith("http://127.0.0.1:" + Port() + "/api/telemetry/" + tip),
-                 qPrintable(Indicator()->toolTip()));
+        // The count of queued frames shows before the first attempt has failed.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            Indicator()->toolTip().startsWith("http://127.0.0.1:" + Port() + "/api/telemetry/" + tip),
+            qPrintable(Indicator()->toolTip()), kWaitMs);
         if (!message.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(AnyLineHas(Messages(), "sharing: " + sids_->Url().chopped(14) + message),
                                      kWaitMs);
@@ -156,8 +158,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Indicator()->text(), QString("Shared 2 \u00b7 queued 0 \u00b7 rejected 0"),
                                   kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!(*window_)->Sharing().Running(), kWaitMs);
-        QVERIFY(Indicator()->toolTip().endsWith(
-            "Sharing rests: nothing left to send until the next live session"));
+        QTRY_VERIFY_WITH_TIMEOUT(Indicator()->toolTip().endsWith(
+                                     "Sharing rests: nothing left to send until the next live session"),
+                                 kWaitMs);
     }
 
     void anotherProgramSendingFromTheOutboxIsToldAndTakenOverFrom() {
@@ -171,10 +174,10 @@ private slots:
         Send(*client_, Concat({TimestampFrame("2026-12-13 10:20:30Z"), Kind0Frame(1), Kind0Frame(2)}));
         QTRY_COMPARE_WITH_TIMEOUT(Indicator()->text(), QString("Shared 0 \u00b7 queued 2 \u00b7 rejected 0"),
                                   kWaitMs);
-        QVERIFY2(
+        QTRY_VERIFY2_WITH_TIMEOUT(
             Indicator()->toolTip().endsWith("Sharing: another program sends from the outbox; this window "
                                             "queues its frames there and sends once that program ends"),
-            qPrintable(Indicator()->toolTip()));
+            qPrintable(Indicator()->toolTip()), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(AnyLineHas(Messages(), "another program is sending from the outbox"),
                                  kWaitMs);
         QCOMPARE(static_cast<int>(sids_->Forms().size()), 0);
