@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -63,15 +64,19 @@ std::string Recording(int kind0, int station, bool ownPasses = false) {
     return path.string();
 }
 
-// Seconds to import a recording into the archive of that name; negative on a failure.
+// Seconds to import a recording into the archive of that name; negative on a failure, which
+// goes to the standard error.
 double ImportSeconds(const std::string& archive, const std::string& recording) {
     const auto start = Clock::now();
     auto opened = velkor::OpenArchive(archive, {true});
     if (!opened)
         return -1;
     const auto report = velkor::RecordingImporter(**opened).Import(recording);
-    if (!report || report->unreadable)
+    if (!report || report->unreadable) {
+        std::fprintf(stderr, "%s\n",
+                     report ? "the recording was unreadable" : report.Error().Message().c_str());
         return -1;
+    }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -97,13 +102,16 @@ void BM_ImportBesideSqlite(benchmark::State& state) {
 // The total rate of four stations importing at once, against one station's alone. The
 // second argument: 0 when all four heard the same beacons (every station after the first
 // counts receptions of beacons another stored, in turn on the same rows), 1 when each heard
-// passes of its own.
+// passes of its own. The third: 1 gives each station an archive of its own on the same
+// server, so that no station waits for another: the most that sharing one archive could
+// reach on this machine.
 void BM_FourStationsAtOnce(benchmark::State& state) {
     velkor::test::PgTestServer* server = Server(state);
     if (server == nullptr)
         return;
     const int kind0 = static_cast<int>(state.range(0));
     const bool ownPasses = state.range(1) != 0;
+    const bool apart = state.range(2) != 0;
     std::vector<std::string> recordings;
     for (int station = 1; station <= 4; ++station)
         recordings.push_back(Recording(kind0, station, ownPasses));
@@ -111,16 +119,18 @@ void BM_FourStationsAtOnce(benchmark::State& state) {
     bool failed = false;
     for (auto _ : state) {
         one = ImportSeconds(server->Uri(server->NewDatabase()), recordings[0]);
-        const std::string shared = server->Uri(server->NewDatabase());
-        if (!velkor::OpenArchive(shared, {true}))
-            failed = true;
+        std::vector<std::string> archives(apart ? 4 : 1);
+        for (std::string& archive : archives) {
+            archive = server->Uri(server->NewDatabase());
+            if (!velkor::OpenArchive(archive, {true}))
+                failed = true;
+        }
         const auto start = Clock::now();
         std::vector<std::thread> stations;
         std::vector<double> seconds(4);
-        for (int station = 0; station < 4; ++station)
+        for (std::size_t station = 0; station < 4; ++station)
             stations.emplace_back([&, station] {
-                seconds[static_cast<std::size_t>(station)] =
-                    ImportSeconds(shared, recordings[static_cast<std::size_t>(station)]);
+                seconds[station] = ImportSeconds(archives[apart ? station : 0], recordings[station]);
             });
         for (std::thread& station : stations)
             station.join();
@@ -183,9 +193,10 @@ void BM_QueryChartPostgres(benchmark::State& state) {
 
 BENCHMARK(BM_ImportBesideSqlite)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FourStationsAtOnce)
-    ->ArgNames({"thousands", "own_passes"})
-    ->Args({50, 0})
-    ->Args({50, 1})
+    ->ArgNames({"thousands", "own_passes", "apart"})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({50, 1, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -10,9 +10,8 @@
 namespace velkor {
 namespace {
 
-// The advisory locks of the buckets: a class of this program's for each kind, the bucket's
-// number (minutes since 1970 fit 32 bits until the year 6053).
-constexpr std::int64_t kLockClass = 0x564B2400;
+// The advisory lock of a kind's buckets: this program's number plus the kind.
+constexpr std::int64_t kKindLock = 0x564B241000;
 
 std::string ChannelColumns(RecordKind kind) {
     std::string columns;
@@ -79,11 +78,17 @@ void PgChartBuckets::Flush() {
     pending_.clear();
 }
 
-// In the order of the map: kind, then bucket number.
+// One lock for each kind the batch touches, in kind order. A lock for each bucket would let
+// writers of far-apart times write their buckets at the same moment, but every advisory lock
+// takes an entry of the server's lock table, which has room for max_locks_per_transaction
+// times max_connections of them in all, and a batch of a beacon a minute touches tens of
+// thousands of buckets: such a batch alone ran the server out of them.
 void PgChartBuckets::Lock() {
     std::vector<std::int64_t> keys;
-    for (const auto& [key, pending] : pending_)
-        keys.push_back((kLockClass + key.first) << 32 | (key.second & 0xFFFFFFFF));
+    for (const auto& [key, pending] : pending_) {
+        if (keys.empty() || keys.back() != kKindLock + key.first)
+            keys.push_back(kKindLock + key.first);
+    }
     db_.Exec("SELECT count(pg_advisory_xact_lock(k)) FROM (SELECT k FROM unnest($1::bigint[]) "
              "WITH ORDINALITY AS t (k, n) ORDER BY n) AS ordered",
              {PgValue::Array(keys)});

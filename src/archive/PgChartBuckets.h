@@ -14,11 +14,11 @@ class PgConnection;
 
 // The chart buckets of a PostgreSQL archive, kept up to date by each batch in its own
 // transaction, as the SQLite file's are. Several writers may touch one bucket at the same
-// moment, so each touched bucket is locked (an advisory lock of the transaction, taken in
-// bucket order so that two writers never wait for each other in a circle) and read again
-// under the lock: a bucket that only gains beacons after its last one is extended, any
-// other is summed up again from its beacons, which then include every other writer's
-// committed ones. Throws PgFailure; the caller holds the transaction.
+// moment, so the buckets of each kind the batch touched are locked (an advisory lock of the
+// transaction for the kind, taken in kind order so that two writers never wait for each
+// other in a circle) and read again under the lock: a bucket that only gains beacons after its last one is
+// extended, any other is summed up again from its beacons, which then include every other writer's committed
+// ones. Throws PgFailure; the caller holds the transaction.
 class PgChartBuckets {
 public:
     explicit PgChartBuckets(PgConnection& db);

@@ -198,6 +198,43 @@ TEST_F(PgArchive, FourStationsImportingAtOnceStoreEachBeaconOnce) {
         EXPECT_EQ(station.receptions, kKind0 + kKind1) << station.station;
 }
 
+// Stations whose batches each span nearly ten thousand chart buckets (a beacon a minute
+// over many passes) import at the same moment: more buckets than the server's shared lock
+// table has entries, even for one of them. Every beacon is stored, and charts read through
+// the buckets are the beacons'.
+TEST_F(PgArchive, BatchesOfThousandsOfBucketsImportAtOnce) {
+    constexpr int kKind0 = 12000, kKind1 = 1200, kPasses = 1200, kStations = 2;
+    std::vector<std::string> recordings;
+    for (int station = 0; station < kStations; ++station)
+        recordings.push_back(folder_.Write(
+            "station" + std::to_string(station) + ".kss",
+            EditTimestamps(Generated(40 + station, kKind0, kKind1, kPasses), [station](int, std::int64_t t) {
+                return UtcDateTimeText(t + station * 86400 * 365); // a year apart: no bucket in common
+            })));
+    const std::string database = NewArchive();
+    std::vector<pid_t> importers;
+    for (int station = 0; station < kStations; ++station)
+        importers.push_back(StartArchive({"--archive", database, "import", recordings[station]},
+                                         folder_ / ("import" + std::to_string(station) + ".out")));
+    for (int station = 0; station < kStations; ++station)
+        EXPECT_EQ(Wait(importers[station]), 0) << folder_.Read("import" + std::to_string(station) + ".out");
+    EXPECT_EQ(Count("SELECT count(*) FROM beacon"), kStations * (kKind0 + kKind1));
+    EXPECT_GT(Count("SELECT count(*) FROM chart_bucket0"), 18000);
+
+    auto archive = OpenArchive(database);
+    ASSERT_TRUE(archive) << archive.Error().Message();
+    const ArchiveInfo info = InfoOf(**archive);
+    for (const int channel : {3, 40}) {
+        const auto& kind = info.kinds[static_cast<std::size_t>(ChannelCatalogue::TableOf(channel))];
+        const ChartRequest request{channel, *kind.first, *kind.last + 1, 500};
+        const auto fast = (*archive)->QueryChart(request);
+        const auto plain = (*archive)->TelemetryArchive::QueryChart(request);
+        ASSERT_TRUE(fast && plain);
+        EXPECT_EQ(fast->times, plain->times) << "channel " << channel;
+        EXPECT_EQ(fast->values, plain->values) << "channel " << channel;
+    }
+}
+
 struct PasswordCase {
     const char* title;
     std::string uri; // "DB" and "HOST" stand for the database and the socket's folder
