@@ -156,14 +156,27 @@ PgChartBuckets::Buckets PgChartBuckets::Load(RecordKind kind, const std::vector<
 }
 
 // The beacons of the buckets, every writer's committed ones and this batch's, in chart order.
-PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, const std::vector<std::int64_t>& numbers) {
-    const std::int64_t from = ChartBucket::Start(*std::min_element(numbers.begin(), numbers.end()));
-    const std::int64_t to = ChartBucket::Start(*std::max_element(numbers.begin(), numbers.end()) + 1);
-    const PgRows rows = db_.Exec(
-        "SELECT id, utc_time" + ChannelColumns(kind) +
-            " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 AND "
-            "floor(utc_time / 60.0)::bigint = ANY($4::bigint[]) ORDER BY utc_time, id",
-        {PgValue(static_cast<std::int64_t>(kind)), PgValue(from), PgValue(to), PgValue::Array(numbers)});
+// Read one run of consecutive buckets at a time, down the time index: the buckets to sum up
+// are a few among thousands, and all the beacons between the first and the last of them
+// would be most of the archive's.
+PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, std::vector<std::int64_t> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<std::int64_t> froms, tos;
+    for (const std::int64_t number : numbers) {
+        if (tos.empty() || tos.back() != ChartBucket::Start(number)) {
+            froms.push_back(ChartBucket::Start(number));
+            tos.push_back(ChartBucket::Start(number + 1));
+        } else {
+            tos.back() = ChartBucket::Start(number + 1);
+        }
+    }
+    const PgRows rows = db_.ExecBinary(
+        "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
+        "utc_time" +
+            ChannelColumns(kind) +
+            " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t OFFSET 0) AS b ORDER BY "
+            "utc_time, id",
+        {PgValue(static_cast<std::int64_t>(kind)), PgValue::Array(froms), PgValue::Array(tos)});
     Buckets buckets;
     std::vector<double> values(static_cast<std::size_t>(ChartBucket::ChannelCount(kind)));
     for (int r = 0; r < rows.Count(); ++r) {

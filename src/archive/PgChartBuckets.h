@@ -46,7 +46,7 @@ private:
 
     void Lock();
     Buckets Load(RecordKind kind, const std::vector<std::int64_t>& numbers);
-    Buckets SumUp(RecordKind kind, const std::vector<std::int64_t>& numbers);
+    Buckets SumUp(RecordKind kind, std::vector<std::int64_t> numbers);
     void Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied);
     void FlushKind(RecordKind kind);
 
