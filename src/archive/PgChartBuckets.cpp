@@ -13,6 +13,9 @@ namespace {
 // The advisory lock of a kind's buckets: this program's number plus the kind.
 constexpr std::int64_t kKindLock = 0x564B241000;
 
+// A bucket row's version as text.
+constexpr const char* kVersion = "xmin::text || ' ' || ctid::text";
+
 std::string ChannelColumns(RecordKind kind) {
     std::string columns;
     const int first = ChartBucket::FirstChannel(kind);
@@ -69,13 +72,77 @@ void PgChartBuckets::Moved(RecordKind kind, std::int64_t from, std::int64_t to) 
     pending_[{static_cast<int>(kind), ChartBucket::Number(to)}].sumUp = true;
 }
 
+// The buckets are read, summed up and copied before the lock is taken, since several writers
+// flushing at once would otherwise spend that time waiting for each other. Under the lock
+// they are looked at again, and those that another writer changed, made or emptied since
+// they were read are done again.
 void PgChartBuckets::Flush() {
     if (pending_.empty())
         return;
+    std::map<int, Written> written;
+    for (const RecordKind kind : PendingKinds())
+        written[static_cast<int>(kind)] = Prepare(kind, Touched(kind));
     Lock();
-    for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})
-        FlushKind(kind);
+    for (auto& [number, done] : written) {
+        const auto kind = static_cast<RecordKind>(number);
+        const std::vector<std::int64_t> changed = Changed(done.versions, StoredVersions(kind, Touched(kind)));
+        if (!changed.empty()) {
+            db_.Exec("DELETE FROM " + Incoming(kind) + " WHERE bucket = ANY($1::bigint[])",
+                     {PgValue::Array(changed)});
+            done.Replace(changed, Prepare(kind, changed));
+        }
+    }
+    for (const auto& [kind, done] : written)
+        Save(static_cast<RecordKind>(kind), done);
     pending_.clear();
+}
+
+// The buckets that only one of the two holds, or that the two hold in other versions.
+std::vector<std::int64_t> PgChartBuckets::Changed(const Versions& read, const Versions& stored) {
+    std::vector<std::int64_t> changed;
+    auto a = read.begin();
+    auto b = stored.begin();
+    while (a != read.end() || b != stored.end()) {
+        if (b == stored.end() || (a != read.end() && a->first < b->first)) {
+            changed.push_back((a++)->first);
+        } else if (a == read.end() || b->first < a->first) {
+            changed.push_back((b++)->first);
+        } else {
+            if (a->second != b->second)
+                changed.push_back(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    return changed;
+}
+
+void PgChartBuckets::Written::Replace(const std::vector<std::int64_t>& numbers, Written again) {
+    const auto doneAgain = [&](std::int64_t number) {
+        return std::binary_search(numbers.begin(), numbers.end(), number);
+    };
+    std::erase_if(emptied, doneAgain);
+    std::erase_if(copied, doneAgain);
+    emptied.insert(emptied.end(), again.emptied.begin(), again.emptied.end());
+    copied.insert(copied.end(), again.copied.begin(), again.copied.end());
+}
+
+std::vector<std::int64_t> PgChartBuckets::Touched(RecordKind kind) const {
+    std::vector<std::int64_t> numbers;
+    for (const auto& [key, pending] : pending_) {
+        if (key.first == static_cast<int>(kind))
+            numbers.push_back(key.second);
+    }
+    return numbers;
+}
+
+std::vector<RecordKind> PgChartBuckets::PendingKinds() const {
+    std::vector<RecordKind> kinds;
+    for (const auto& [key, pending] : pending_) {
+        if (kinds.empty() || static_cast<int>(kinds.back()) != key.first)
+            kinds.push_back(static_cast<RecordKind>(key.first));
+    }
+    return kinds;
 }
 
 // One lock for each kind the batch touches, in kind order. A lock for each bucket would let
@@ -85,61 +152,74 @@ void PgChartBuckets::Flush() {
 // thousands of buckets: such a batch alone ran the server out of them.
 void PgChartBuckets::Lock() {
     std::vector<std::int64_t> keys;
-    for (const auto& [key, pending] : pending_) {
-        if (keys.empty() || keys.back() != kKindLock + key.first)
-            keys.push_back(kKindLock + key.first);
-    }
+    for (const RecordKind kind : PendingKinds())
+        keys.push_back(kKindLock + static_cast<int>(kind));
     db_.Exec("SELECT count(pg_advisory_xact_lock(k)) FROM (SELECT k FROM unnest($1::bigint[]) "
              "WITH ORDINALITY AS t (k, n) ORDER BY n) AS ordered",
              {PgValue::Array(keys)});
 }
 
-void PgChartBuckets::FlushKind(RecordKind kind) {
-    std::vector<std::int64_t> numbers;
-    for (const auto& [key, pending] : pending_) {
-        if (key.first == static_cast<int>(kind))
-            numbers.push_back(key.second);
-    }
-    if (numbers.empty())
-        return;
-    Buckets buckets = Load(kind, numbers);
+// Those of the kind's buckets as the batch leaves them, into the incoming table (numbers in
+// order).
+PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vector<std::int64_t>& numbers) {
+    Written written;
+    Buckets buckets = Load(kind, numbers, written.versions);
     std::vector<std::int64_t> sumUp;
-    for (auto& [key, pending] : pending_) {
-        if (key.first != static_cast<int>(kind))
-            continue;
+    for (const std::int64_t number : numbers) {
+        Pending& pending = pending_.at({static_cast<int>(kind), number});
         std::sort(pending.added.begin(), pending.added.end(),
                   [](const NewBeacon& a, const NewBeacon& b) { return a.mark < b.mark; });
-        ChartBucket& bucket = buckets[key.second];
+        ChartBucket& bucket = buckets[number];
         bool appended = !pending.sumUp;
         for (std::size_t i = 0; appended && i < pending.added.size(); ++i)
             appended = bucket.Append(pending.added[i].mark, pending.added[i].values);
         if (!appended)
-            sumUp.push_back(key.second);
+            sumUp.push_back(number);
     }
-    std::vector<std::int64_t> emptied;
     if (!sumUp.empty()) {
         Buckets summed = SumUp(kind, sumUp);
         for (const std::int64_t number : sumUp) {
             const auto found = summed.find(number);
             if (found == summed.end()) {
                 buckets.erase(number);
-                emptied.push_back(number);
+                written.emptied.push_back(number);
             } else {
                 buckets[number] = std::move(found->second);
             }
         }
     }
-    Save(kind, buckets, emptied);
+    for (const auto& [number, bucket] : buckets)
+        written.copied.push_back(number);
+    if (!buckets.empty())
+        Copy(kind, buckets);
+    return written;
 }
 
-PgChartBuckets::Buckets PgChartBuckets::Load(RecordKind kind, const std::vector<std::int64_t>& numbers) {
+PgChartBuckets::Versions PgChartBuckets::StoredVersions(RecordKind kind,
+                                                        const std::vector<std::int64_t>& numbers) {
+    const PgRows rows = db_.Exec(std::string("SELECT bucket, ") + kVersion + " FROM " + Table(kind) +
+                                     " WHERE bucket = ANY($1::bigint[])",
+                                 {PgValue::Array(numbers)});
+    Versions versions;
+    for (int r = 0; r < rows.Count(); ++r)
+        versions[rows.Int(r, 0)] = rows.Text(r, 1);
+    return versions;
+}
+
+// The stored buckets, and the version of each row (the transaction that wrote it, and its
+// place), read in the same statement: a bucket another writer changed, made or emptied since
+// shows as another version or another set.
+PgChartBuckets::Buckets PgChartBuckets::Load(RecordKind kind, const std::vector<std::int64_t>& numbers,
+                                             Versions& versions) {
     const PgRows rows =
         db_.Exec("SELECT bucket, beacons, first_id, first_time, last_id, last_time" + ExtremeColumns(kind) +
-                     " FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
+                     ", " + kVersion + " FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
                  {PgValue::Array(numbers)});
     Buckets buckets;
     const auto channels = static_cast<std::size_t>(ChartBucket::ChannelCount(kind));
+    versions.clear();
     for (int r = 0; r < rows.Count(); ++r) {
+        versions[rows.Int(r, 0)] = rows.Text(r, 6 + 4 * static_cast<int>(channels));
         ChartBucket& bucket = buckets[rows.Int(r, 0)];
         bucket.beacons = rows.Int(r, 1);
         bucket.first = {rows.Int(r, 2), rows.Int(r, 3)};
@@ -188,14 +268,9 @@ PgChartBuckets::Buckets PgChartBuckets::SumUp(RecordKind kind, std::vector<std::
     return buckets;
 }
 
-// All of a kind's buckets in one COPY and one statement; the COPY in binary, as a batch's
-// thousands of buckets of tens of doubles each are costly to write out and read back as text.
-void PgChartBuckets::Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied) {
-    if (!emptied.empty())
-        db_.Exec("DELETE FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
-                 {PgValue::Array(emptied)});
-    if (buckets.empty())
-        return;
+// All of a kind's buckets in one COPY; in binary, as a batch's thousands of buckets of tens
+// of doubles each are costly to write out and read back as text.
+void PgChartBuckets::Copy(RecordKind kind, const Buckets& buckets) {
     std::string buffer;
     PgCopyBinary copy(buffer);
     for (const auto& [number, bucket] : buckets) {
@@ -208,9 +283,16 @@ void PgChartBuckets::Save(RecordKind kind, const Buckets& buckets, const std::ve
         }
     }
     db_.Copy("COPY " + Incoming(kind) + " FROM STDIN (FORMAT binary)", copy.Finish());
-    db_.Exec("INSERT INTO " + Table(kind) + " SELECT * FROM " + Incoming(kind) +
-             " ON CONFLICT (bucket) DO UPDATE SET " + UpdateList(kind));
-    db_.Exec("TRUNCATE " + Incoming(kind));
+}
+
+// One statement for all the kind's buckets. The incoming table empties itself at the commit.
+void PgChartBuckets::Save(RecordKind kind, const Written& written) {
+    if (!written.emptied.empty())
+        db_.Exec("DELETE FROM " + Table(kind) + " WHERE bucket = ANY($1::bigint[])",
+                 {PgValue::Array(written.emptied)});
+    if (!written.copied.empty())
+        db_.Exec("INSERT INTO " + Table(kind) + " SELECT * FROM " + Incoming(kind) +
+                 " ON CONFLICT (bucket) DO UPDATE SET " + UpdateList(kind));
 }
 
 } // namespace velkor

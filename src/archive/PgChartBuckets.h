@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,12 +14,13 @@ namespace velkor {
 class PgConnection;
 
 // The chart buckets of a PostgreSQL archive, kept up to date by each batch in its own
-// transaction, as the SQLite file's are. Several writers may touch one bucket at the same
-// moment, so the buckets of each kind the batch touched are locked (an advisory lock of the
-// transaction for the kind, taken in kind order so that two writers never wait for each
-// other in a circle) and read again under the lock: a bucket that only gains beacons after its last one is
-// extended, any other is summed up again from its beacons, which then include every other writer's committed
-// ones. Throws PgFailure; the caller holds the transaction.
+// transaction, as the SQLite file's are: a bucket that only gains beacons after its last one
+// is extended, any other is summed up again from its beacons, every other writer's committed
+// ones among them. Several writers may touch one bucket at the same moment, so each kind's
+// buckets are written under an advisory lock of the transaction (taken in kind order, so that
+// two writers never wait for each other in a circle), and only as they were read: the work is
+// done before the lock, and done again under it for the buckets another writer changed
+// meanwhile. Throws PgFailure; the caller holds the transaction.
 class PgChartBuckets {
 public:
     explicit PgChartBuckets(PgConnection& db);
@@ -43,12 +45,27 @@ private:
     };
     using Key = std::pair<int, std::int64_t>; // kind, bucket number
     using Buckets = std::map<std::int64_t, ChartBucket>;
+    using Versions = std::map<std::int64_t, std::string>; // bucket number, its row's version
+    // Buckets of a kind, made ready in the incoming table.
+    struct Written {
+        Versions versions;                 // of those stored, as they were read
+        std::vector<std::int64_t> emptied; // left without beacons
+        std::vector<std::int64_t> copied;  // in the incoming table
 
+        // Takes those buckets as done again.
+        void Replace(const std::vector<std::int64_t>& numbers, Written again);
+    };
+
+    static std::vector<std::int64_t> Changed(const Versions& read, const Versions& stored);
+    std::vector<RecordKind> PendingKinds() const;
+    std::vector<std::int64_t> Touched(RecordKind kind) const;
     void Lock();
-    Buckets Load(RecordKind kind, const std::vector<std::int64_t>& numbers);
+    Written Prepare(RecordKind kind, const std::vector<std::int64_t>& numbers);
+    Versions StoredVersions(RecordKind kind, const std::vector<std::int64_t>& numbers);
+    Buckets Load(RecordKind kind, const std::vector<std::int64_t>& numbers, Versions& versions);
     Buckets SumUp(RecordKind kind, std::vector<std::int64_t> numbers);
-    void Save(RecordKind kind, const Buckets& buckets, const std::vector<std::int64_t>& emptied);
-    void FlushKind(RecordKind kind);
+    void Copy(RecordKind kind, const Buckets& buckets);
+    void Save(RecordKind kind, const Written& written);
 
     PgConnection& db_;
     std::map<Key, Pending> pending_;

@@ -198,19 +198,26 @@ TEST_F(PgArchive, FourStationsImportingAtOnceStoreEachBeaconOnce) {
         EXPECT_EQ(station.receptions, kKind0 + kKind1) << station.station;
 }
 
-// Stations whose batches each span nearly ten thousand chart buckets (a beacon a minute
-// over many passes) import at the same moment: more buckets than the server's shared lock
-// table has entries, even for one of them. Every beacon is stored, and charts read through
-// the buckets are the beacons'.
+// The buckets that disagree with their beacons: the count, the first and last times and the
+// channel's extremes of every bucket of the kind, against those of the beacons themselves.
+constexpr const char* kBucketsAgainstBeacons =
+    "SELECT count(*) FROM chart_bucket{kind} c FULL JOIN (SELECT floor(utc_time / 60.0)::bigint AS bucket, "
+    "count(*) AS n, min(utc_time) AS t0, max(utc_time) AS t1, min({c}) AS lo, max({c}) AS hi FROM beacon "
+    "WHERE kind = {kind} GROUP BY 1) b ON b.bucket = c.bucket WHERE c.bucket IS NULL OR b.bucket IS NULL OR "
+    "c.beacons <> b.n OR c.first_time <> b.t0 OR c.last_time <> b.t1 OR c.{c}_low <> b.lo OR c.{c}_high <> "
+    "b.hi";
+
+// Stations whose batches each span nearly ten thousand chart buckets (a beacon a minute over
+// many passes, more buckets than the server's lock table has entries) import at the same
+// moment, their passes among each other's: they write buckets that the others wrote a moment
+// before. Every beacon is stored, every bucket agrees with its beacons, and the charts read
+// through the buckets are the beacons'.
 TEST_F(PgArchive, BatchesOfThousandsOfBucketsImportAtOnce) {
-    constexpr int kKind0 = 12000, kKind1 = 1200, kPasses = 1200, kStations = 2;
+    constexpr int kKind0 = 12000, kKind1 = 1200, kPasses = 1200, kStations = 3;
     std::vector<std::string> recordings;
     for (int station = 0; station < kStations; ++station)
-        recordings.push_back(folder_.Write(
-            "station" + std::to_string(station) + ".kss",
-            EditTimestamps(Generated(40 + station, kKind0, kKind1, kPasses), [station](int, std::int64_t t) {
-                return UtcDateTimeText(t + station * 86400 * 365); // a year apart: no bucket in common
-            })));
+        recordings.push_back(folder_.Write("station" + std::to_string(station) + ".kss",
+                                           Generated(40 + station, kKind0, kKind1, kPasses)));
     const std::string database = NewArchive();
     std::vector<pid_t> importers;
     for (int station = 0; station < kStations; ++station)
@@ -219,19 +226,28 @@ TEST_F(PgArchive, BatchesOfThousandsOfBucketsImportAtOnce) {
     for (int station = 0; station < kStations; ++station)
         EXPECT_EQ(Wait(importers[station]), 0) << folder_.Read("import" + std::to_string(station) + ".out");
     EXPECT_EQ(Count("SELECT count(*) FROM beacon"), kStations * (kKind0 + kKind1));
-    EXPECT_GT(Count("SELECT count(*) FROM chart_bucket0"), 18000);
+    EXPECT_GT(Count("SELECT count(*) FROM chart_bucket0"), 9000);
+    for (const auto& [kind, channel] : {std::pair{"0", "c3"}, std::pair{"1", "c40"}}) {
+        std::string sql = kBucketsAgainstBeacons;
+        for (const auto& [name, value] : {std::pair{"{kind}", kind}, std::pair{"{c}", channel}})
+            for (std::size_t at; (at = sql.find(name)) != std::string::npos;)
+                sql.replace(at, std::string(name).size(), value);
+        EXPECT_EQ(Count(sql), 0) << "kind " << kind;
+    }
 
     auto archive = OpenArchive(database);
     ASSERT_TRUE(archive) << archive.Error().Message();
     const ArchiveInfo info = InfoOf(**archive);
     for (const int channel : {3, 40}) {
         const auto& kind = info.kinds[static_cast<std::size_t>(ChannelCatalogue::TableOf(channel))];
-        const ChartRequest request{channel, *kind.first, *kind.last + 1, 500};
-        const auto fast = (*archive)->QueryChart(request);
-        const auto plain = (*archive)->TelemetryArchive::QueryChart(request);
-        ASSERT_TRUE(fast && plain);
-        EXPECT_EQ(fast->times, plain->times) << "channel " << channel;
-        EXPECT_EQ(fast->values, plain->values) << "channel " << channel;
+        for (const int columns : {500, 20000}) {
+            const ChartRequest request{channel, *kind.first, *kind.last + 1, columns};
+            const auto fast = (*archive)->QueryChart(request);
+            const auto plain = (*archive)->TelemetryArchive::QueryChart(request);
+            ASSERT_TRUE(fast && plain);
+            EXPECT_EQ(fast->times, plain->times) << "channel " << channel << ", " << columns << " columns";
+            EXPECT_EQ(fast->values, plain->values) << "channel " << channel << ", " << columns << " columns";
+        }
     }
 }
 
