@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,12 +101,42 @@ void BM_ImportBesideSqlite(benchmark::State& state) {
     state.counters["postgres_speed_vs_sqlite"] = sqlite / postgres;
 }
 
-// The total rate of four stations importing at once, against one station's alone. The
-// second argument: 0 when all four heard the same beacons (every station after the first
-// counts receptions of beacons another stored, in turn on the same rows), 1 when each heard
-// passes of its own. The third: 1 gives each station an archive of its own on the same
-// server, so that no station waits for another: the most that sharing one archive could
-// reach on this machine.
+// Starts velkor24-archive importing a recording into an archive, its output to /dev/null.
+pid_t StartImport(const std::string& archive, const std::string& recording) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        const char* argv[] = {VELKOR_ARCHIVE_PROGRAM, "--archive", archive.c_str(), "import",
+                              recording.c_str(),      nullptr};
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Seconds for the imports, each a program of its own, all started at once; negative when
+// one failed.
+double ImportAtOnce(const std::vector<std::string>& archives, const std::vector<std::string>& recordings) {
+    const auto start = Clock::now();
+    std::vector<pid_t> imports;
+    for (std::size_t i = 0; i < recordings.size(); ++i)
+        imports.push_back(StartImport(archives[i % archives.size()], recordings[i]));
+    bool failed = false;
+    for (const pid_t import : imports) {
+        int status = 0;
+        failed = ::waitpid(import, &status, 0) != import || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+                 failed;
+    }
+    return failed ? -1 : std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The total rate of four stations importing at once, against one station's alone, each
+// station the program it is on a station's machine. The second argument: 0 when all four
+// heard the same beacons (every station after the first counts receptions of beacons
+// another stored, in turn on the same rows), 1 when each heard passes of its own. The third:
+// 1 gives each station an archive of its own on the same server, so that no station waits
+// for another: the most that sharing one archive could reach on this machine.
 void BM_FourStationsAtOnce(benchmark::State& state) {
     velkor::test::PgTestServer* server = Server(state);
     if (server == nullptr)
@@ -116,30 +148,17 @@ void BM_FourStationsAtOnce(benchmark::State& state) {
     for (int station = 1; station <= 4; ++station)
         recordings.push_back(Recording(kind0, station, ownPasses));
     double one = 0, four = 0;
-    bool failed = false;
     for (auto _ : state) {
-        one = ImportSeconds(server->Uri(server->NewDatabase()), recordings[0]);
         std::vector<std::string> archives(apart ? 4 : 1);
-        for (std::string& archive : archives) {
+        for (std::string& archive : archives)
             archive = server->Uri(server->NewDatabase());
-            if (!velkor::OpenArchive(archive, {true}))
-                failed = true;
+        one = ImportAtOnce({server->Uri(server->NewDatabase())}, {recordings[0]});
+        four = ImportAtOnce(archives, recordings);
+        if (one < 0 || four < 0) {
+            state.SkipWithError("an import failed");
+            return;
         }
-        const auto start = Clock::now();
-        std::vector<std::thread> stations;
-        std::vector<double> seconds(4);
-        for (std::size_t station = 0; station < 4; ++station)
-            stations.emplace_back([&, station] {
-                seconds[station] = ImportSeconds(archives[apart ? station : 0], recordings[station]);
-            });
-        for (std::thread& station : stations)
-            station.join();
-        four = std::chrono::duration<double>(Clock::now() - start).count();
-        for (const double s : seconds)
-            failed = failed || s < 0;
     }
-    if (failed || one < 0)
-        state.SkipWithError("an import failed");
     state.counters["one_station_s"] = one;
     state.counters["four_stations_s"] = four;
     state.counters["total_vs_one"] = 4 * one / four;
