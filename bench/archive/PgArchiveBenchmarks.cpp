@@ -149,11 +149,19 @@ void BM_FourStationsAtOnce(benchmark::State& state) {
         recordings.push_back(Recording(kind0, station, ownPasses));
     double one = 0, four = 0;
     for (auto _ : state) {
-        std::vector<std::string> archives(apart ? 4 : 1);
-        for (std::string& archive : archives)
-            archive = server->Uri(server->NewDatabase());
-        one = ImportAtOnce({server->Uri(server->NewDatabase())}, {recordings[0]});
+        std::vector<std::string> databases(apart ? 4 : 1), archives;
+        for (std::string& database : databases) {
+            database = server->NewDatabase();
+            archives.push_back(server->Uri(database));
+        }
+        const std::string alone = server->NewDatabase();
+        one = ImportAtOnce({server->Uri(alone)}, {recordings[0]});
         four = ImportAtOnce(archives, recordings);
+        // Gone before the next round, so that the server's autovacuum does not work through
+        // their new rows beside it.
+        databases.push_back(alone);
+        for (const std::string& database : databases)
+            server->Sql("postgres", "DROP DATABASE " + database + " WITH (FORCE)");
         if (one < 0 || four < 0) {
             state.SkipWithError("an import failed");
             return;
