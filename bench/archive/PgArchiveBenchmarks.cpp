@@ -3,6 +3,7 @@
 // into each in the same run; four stations importing the same beacons at once against one
 // station alone; and one channel of a large archive charted over 1000 columns as the History
 // window asks for it. Sizes are the first argument, in thousands of kind-0 beacons.
+#include "ArchiveProgram.h"
 #include "PgTestServer.h"
 #include "SynthRecording.h"
 #include "archive/OpenArchive.h"
@@ -12,11 +13,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <iostream>
 
 namespace {
 
@@ -101,32 +100,26 @@ void BM_ImportBesideSqlite(benchmark::State& state) {
     state.counters["postgres_speed_vs_sqlite"] = sqlite / postgres;
 }
 
-// Starts velkor24-archive importing a recording into an archive, its output to /dev/null.
-pid_t StartImport(const std::string& archive, const std::string& recording) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        const char* argv[] = {VELKOR_ARCHIVE_PROGRAM, "--archive", archive.c_str(), "import",
-                              recording.c_str(),      nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    return child;
+// Where the i-th import of a round writes what it says.
+std::string Output(std::size_t i) {
+    return (Folder() / ("import" + std::to_string(i) + ".out")).string();
 }
 
 // Seconds for the imports, each a program of its own, all started at once; negative when
-// one failed.
+// one failed, whose output then goes to the standard error.
 double ImportAtOnce(const std::vector<std::string>& archives, const std::vector<std::string>& recordings) {
     const auto start = Clock::now();
     std::vector<pid_t> imports;
     for (std::size_t i = 0; i < recordings.size(); ++i)
-        imports.push_back(StartImport(archives[i % archives.size()], recordings[i]));
+        imports.push_back(velkor::test::StartArchiveProgram(
+            {"--archive", archives[i % archives.size()], "import", recordings[i]}, Output(i)));
     bool failed = false;
-    for (const pid_t import : imports) {
-        int status = 0;
-        failed = ::waitpid(import, &status, 0) != import || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-                 failed;
+    for (std::size_t i = 0; i < imports.size(); ++i) {
+        if (velkor::test::WaitForProgram(imports[i]) != 0) {
+            std::ifstream output(Output(i));
+            std::cerr << output.rdbuf();
+            failed = true;
+        }
     }
     return failed ? -1 : std::chrono::duration<double>(Clock::now() - start).count();
 }

@@ -97,23 +97,19 @@ void PgChartBuckets::Flush() {
     pending_.clear();
 }
 
-// The buckets that only one of the two holds, or that the two hold in other versions.
+// The buckets that only one of the two holds, or that the two hold in other versions; in order.
 std::vector<std::int64_t> PgChartBuckets::Changed(const Versions& read, const Versions& stored) {
     std::vector<std::int64_t> changed;
-    auto a = read.begin();
-    auto b = stored.begin();
-    while (a != read.end() || b != stored.end()) {
-        if (b == stored.end() || (a != read.end() && a->first < b->first)) {
-            changed.push_back((a++)->first);
-        } else if (a == read.end() || b->first < a->first) {
-            changed.push_back((b++)->first);
-        } else {
-            if (a->second != b->second)
-                changed.push_back(a->first);
-            ++a;
-            ++b;
-        }
+    for (const auto& [number, version] : read) {
+        const auto found = stored.find(number);
+        if (found == stored.end() || found->second != version)
+            changed.push_back(number);
     }
+    for (const auto& [number, version] : stored) {
+        if (!read.contains(number))
+            changed.push_back(number);
+    }
+    std::sort(changed.begin(), changed.end());
     return changed;
 }
 

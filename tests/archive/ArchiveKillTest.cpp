@@ -1,6 +1,7 @@
 // An import killed with SIGKILL in the middle of a large recording: the archive stays whole
 // (SQLite's integrity check passes, every count agrees with every other), holds whole batches
 // only, and the next import of the recording goes on where the last batch ended.
+#include "ArchiveProgram.h"
 #include "ArchiveTestSupport.h"
 #include "ProcessRunner.h"
 #include "SynthRecording.h"
@@ -20,20 +21,6 @@ constexpr int kKind0 = 100000;
 constexpr int kKind1 = 100000;
 constexpr std::int64_t kBatch = 50000; // the importer's batch size
 
-pid_t StartImport(const std::string& archive, const std::string& recording) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::dup2(quiet, STDERR_FILENO);
-        const char* argv[] = {VELKOR_ARCHIVE_PROGRAM, "--archive", archive.c_str(), "import",
-                              recording.c_str(),      nullptr};
-        ::execv(argv[0], const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    return child;
-}
-
 std::int64_t Count(SQLite::Database& db, const char* sql) {
     return db.execAndGet(sql).getInt64();
 }
@@ -49,7 +36,7 @@ TEST(ArchiveKill, KilledImportLeavesWholeBatchesAndGoesOnLater) {
     const std::string archive = folder / "archive.sqlite";
 
     // Killed as soon as the first batch is in, with most of the recording still to go.
-    const pid_t child = StartImport(archive, recording);
+    const pid_t child = StartArchiveProgram({"--archive", archive, "import", recording}, "/dev/null");
     bool sawBatch = false;
     for (int wait = 0; wait < 1200 && !sawBatch; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -2,6 +2,7 @@
 // stations importing at once, an export that is the SQLite archive's byte for byte, passwords
 // that never show, a reader with SELECT rights only, and an import killed half way.
 #include "ArchiveBackend.h"
+#include "ArchiveProgram.h"
 #include "ArchiveTestSupport.h"
 #include "GeneratedRecordings.h"
 #include "ProcessRunner.h"
@@ -33,23 +34,6 @@ ProcessResult ImportSamples(const std::string& archive) {
     return RunArchive(arguments);
 }
 
-// velkor24-archive started without waiting for it, its output into a file.
-pid_t StartArchive(const std::vector<std::string>& arguments, const std::string& output) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(out, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VELKOR_ARCHIVE_PROGRAM)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
 // The count of "RECORDING: N new beacons, ..." among an import's lines.
 std::size_t NewBeaconsIn(const std::string& output) {
     for (const std::string& line : Lines(output)) {
@@ -60,12 +44,6 @@ std::size_t NewBeaconsIn(const std::string& output) {
         }
     }
     return 0;
-}
-
-int Wait(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class PgArchive : public testing::Test {
@@ -150,11 +128,12 @@ TEST_F(PgArchive, FourStationsImportingAtOnceStoreEachBeaconOnce) {
     ASSERT_EQ(RunArchive({"--archive", database, "info"}).exitStatus, 1) << "no archive before the imports";
     std::vector<pid_t> importers;
     for (int station = 0; station < kStations; ++station)
-        importers.push_back(StartArchive({"--archive", database, "import", recordings[station]},
-                                         folder_ / ("import" + std::to_string(station) + ".out")));
+        importers.push_back(StartArchiveProgram({"--archive", database, "import", recordings[station]},
+                                                folder_ / ("import" + std::to_string(station) + ".out")));
     std::size_t newBeacons = 0;
     for (int station = 0; station < kStations; ++station) {
-        EXPECT_EQ(Wait(importers[station]), 0) << folder_.Read("import" + std::to_string(station) + ".out");
+        EXPECT_EQ(WaitForProgram(importers[station]), 0)
+            << folder_.Read("import" + std::to_string(station) + ".out");
         newBeacons += NewBeaconsIn(folder_.Read("import" + std::to_string(station) + ".out"));
     }
     EXPECT_EQ(newBeacons, std::size_t{kKind0 + kKind1});
@@ -221,10 +200,11 @@ TEST_F(PgArchive, BatchesOfThousandsOfBucketsImportAtOnce) {
     const std::string database = NewArchive();
     std::vector<pid_t> importers;
     for (int station = 0; station < kStations; ++station)
-        importers.push_back(StartArchive({"--archive", database, "import", recordings[station]},
-                                         folder_ / ("import" + std::to_string(station) + ".out")));
+        importers.push_back(StartArchiveProgram({"--archive", database, "import", recordings[station]},
+                                                folder_ / ("import" + std::to_string(station) + ".out")));
     for (int station = 0; station < kStations; ++station)
-        EXPECT_EQ(Wait(importers[station]), 0) << folder_.Read("import" + std::to_string(station) + ".out");
+        EXPECT_EQ(WaitForProgram(importers[station]), 0)
+            << folder_.Read("import" + std::to_string(station) + ".out");
     EXPECT_EQ(Count("SELECT count(*) FROM beacon"), kStations * (kKind0 + kKind1));
     EXPECT_GT(Count("SELECT count(*) FROM chart_bucket0"), 9000);
     for (const auto& [kind, channel] : {std::pair{"0", "c3"}, std::pair{"1", "c40"}}) {
@@ -384,7 +364,8 @@ TEST_F(PgArchive, KilledImportLeavesWholeBatchesAndGoesOnLater) {
     constexpr std::int64_t kBatch = 50000;
     const std::string recording = folder_.Write("large.kss", Generated(11, kKind0, kKind1, 200));
     const std::string database = NewArchive();
-    const pid_t child = StartArchive({"--archive", database, "import", recording}, folder_ / "killed.out");
+    const pid_t child =
+        StartArchiveProgram({"--archive", database, "import", recording}, folder_ / "killed.out");
     bool sawBatch = false;
     for (int wait = 0; wait < 2400 && !sawBatch; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
