@@ -19,6 +19,9 @@ struct BeaconQuery {
     std::int64_t to = std::numeric_limits<std::int64_t>::max();
     std::vector<int> channels; // channel numbers of that kind, in the order the values come
     bool withBodies = false;   // the frame bodies too, for decoding them again
+    // Each beacon's receptions; without, a store may leave them 0. A shared archive counts
+    // them from the receptions' own rows, a cost for a reader that shows none (a CSV export).
+    bool withReceptions = true;
 };
 
 // What is wrong with a query (a channel that is no channel or of the other kind), or nullopt.

@@ -79,6 +79,7 @@ ChartSeries BucketChartQuery::Answer(std::vector<ChartPoint> kept, std::int64_t 
     }
     if (!unread.empty())
         ReadKept(unread);
+    ReadReceptions(kept);
     std::sort(kept.begin(), kept.end(),
               [](const ChartPoint& a, const ChartPoint& b) { return a.mark < b.mark; });
     ChartSeries chart;

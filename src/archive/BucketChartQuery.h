@@ -62,6 +62,9 @@ protected:
     virtual std::int64_t ReadBeacons(std::int64_t from, std::int64_t to, ColumnDecimator& decimator) = 0;
     // The kept beacons known from a bucket, each read whole by its id.
     virtual void ReadKept(const std::vector<ChartPoint*>& unread) = 0;
+    // The receptions of every kept beacon, for a store that reads them apart from the beacons
+    // and only for those a chart keeps: until then, they are 0.
+    virtual void ReadReceptions(std::vector<ChartPoint>& kept) { (void)kept; }
 
     const ChartRequest& Request() const { return request_; }
     RecordKind Kind() const { return kind_; }

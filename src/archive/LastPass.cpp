@@ -23,6 +23,7 @@ ArchiveResult<std::optional<std::int64_t>> LastPassStart(TelemetryArchive& archi
         query.kind = kind;
         query.from = last - window > first ? last - window : first;
         query.to = last + 1;
+        query.withReceptions = false; // only the times tell the passes apart
         const ArchiveResult<BeaconSeries> series = archive.QuerySeries(query);
         if (!series)
             return series.Error();

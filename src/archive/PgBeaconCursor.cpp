@@ -1,18 +1,19 @@
 #include "archive/PgBeaconCursor.h"
 
+#include "archive/PgReceptionCounts.h"
 #include "archive/SqliteSchema.h"
 
 namespace velkor {
 namespace {
 
-constexpr int kIdColumn = 4;
-constexpr int kFirstValueColumn = 5;
+constexpr int kIdColumn = 3;
+constexpr int kFirstValueColumn = 4;
 constexpr const char* kFetch = "FETCH 5000 FROM beacons";
 
 // Only channel numbers checked against the catalogue become part of the text; the kind and
 // the times are bound. The time index gives the rows in (time, id) order without sorting.
 std::string QuerySql(const BeaconQuery& query) {
-    std::string sql = "DECLARE beacons NO SCROLL CURSOR FOR SELECT utc_time, time_source, receptions, ";
+    std::string sql = "DECLARE beacons NO SCROLL CURSOR FOR SELECT utc_time, time_source, ";
     sql += query.withBodies ? "body, id" : "NULL, id";
     for (const int channel : query.channels)
         sql += ", " + SqliteSchema::ChannelColumn(channel);
@@ -25,6 +26,7 @@ PgBeaconCursor::PgBeaconCursor(const std::string& uri, const BeaconQuery& query,
     : db_(uri)
     , channelCount_(query.channels.size())
     , withBodies_(query.withBodies)
+    , withReceptions_(query.withReceptions)
     , where_(std::move(where)) {
     db_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     db_.Exec(QuerySql(query),
@@ -36,8 +38,7 @@ ArchiveResult<bool> PgBeaconCursor::Next(BeaconRow& row) {
         if (!rows_ || next_ == rows_->Count()) {
             if (finished_)
                 return false;
-            rows_ = std::make_unique<PgRows>(db_.Exec(kFetch));
-            next_ = 0;
+            Fetch();
             if (rows_->Count() == 0) {
                 finished_ = true;
                 db_.Exec("COMMIT");
@@ -48,16 +49,34 @@ ArchiveResult<bool> PgBeaconCursor::Next(BeaconRow& row) {
         const int r = next_++;
         row.time.seconds = rows.Int(r, 0);
         row.time.source = rows.Int(r, 1) == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
-        row.receptions = static_cast<int>(rows.Int(r, 2));
+        row.receptions = withReceptions_ ? receptions_[static_cast<std::size_t>(r)] : 0;
         row.id = rows.Int(r, kIdColumn);
         if (withBodies_)
-            row.body = rows.Bytes(r, 3);
+            row.body = rows.Bytes(r, 2);
         row.values.resize(channelCount_);
         for (std::size_t c = 0; c < channelCount_; ++c)
             row.values[c] = rows.Real(r, kFirstValueColumn + static_cast<int>(c));
         return true;
     } catch (const PgFailure& failure) {
         return ArchiveError{where_, failure.what()};
+    }
+}
+
+void PgBeaconCursor::Fetch() {
+    rows_ = std::make_unique<PgRows>(db_.Exec(kFetch));
+    next_ = 0;
+    if (!withReceptions_)
+        return;
+    std::vector<std::int64_t> ids(static_cast<std::size_t>(rows_->Count()));
+    for (int r = 0; r < rows_->Count(); ++r)
+        ids[static_cast<std::size_t>(r)] = rows_->Int(r, kIdColumn);
+    // In the cursor's transaction: the counts are those of the rows' snapshot.
+    const auto counts = CountReceptions(db_, ids);
+    receptions_.assign(ids.size(), 0);
+    for (std::size_t r = 0; r < ids.size(); ++r) {
+        const auto found = counts.find(ids[r]);
+        if (found != counts.end())
+            receptions_[r] = found->second;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velkor {
 
@@ -20,11 +21,16 @@ public:
     ArchiveResult<bool> Next(BeaconRow& row) override;
 
 private:
+    // The next rows from the server, and their beacons' receptions.
+    void Fetch();
+
     PgConnection db_;
     std::size_t channelCount_;
     bool withBodies_;
+    bool withReceptions_;
     std::string where_;
     std::unique_ptr<PgRows> rows_;
+    std::vector<int> receptions_; // of rows_, by row
     int next_ = 0;
     bool finished_ = false;
 };

@@ -14,8 +14,8 @@ namespace velkor {
 namespace {
 
 constexpr int kAttempts = 50;
-// The fields CopyNew gives a beacon: seven, then the channels.
-constexpr int kBeaconFields = 7 + kChannelCount;
+// The fields CopyNew gives a beacon: six, then the channels.
+constexpr int kBeaconFields = 6 + kChannelCount;
 constexpr int kReceptionFields = 8;
 
 // The distinct bodies of a batch, each under the id it takes if new; h is the body's SHA-256,
@@ -30,24 +30,20 @@ constexpr const char* kIncomingTable =
 constexpr const char* kKnownSql = "SELECT i.id, k.id FROM incoming_body i CROSS JOIN LATERAL "
                                   "(SELECT id FROM beacon WHERE sha256(body) = i.h OFFSET 0) AS k";
 
-// Locked in the order of their ids: two writers counting receptions of the same beacons then
-// never wait for each other in a circle.
-constexpr const char* kLockSql =
-    "SELECT id, utc_time FROM beacon WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE";
-
 // The moves of SqliteBeaconWriter: a reception time moves a beacon timed by the OBC clock, or
-// one whose time is later.
-constexpr const char* kCountSql =
-    "UPDATE beacon b SET receptions = b.receptions + u.n, "
-    "time_source = CASE WHEN u.ts = 0 AND (b.time_source <> 0 OR u.t < b.utc_time) "
-    "THEN u.ts ELSE b.time_source END, "
-    "utc_time = CASE WHEN u.ts = 0 AND (b.time_source <> 0 OR u.t < b.utc_time) "
-    "THEN u.t ELSE b.utc_time END "
-    "FROM unnest($1::bigint[], $2::bigint[], $3::smallint[], $4::bigint[]) AS u (id, n, ts, t) "
-    "WHERE b.id = u.id RETURNING b.id, b.kind, b.utc_time";
+// one whose time is later. Only the beacons that move are locked, in the order of their ids,
+// so that two writers moving the same beacons never wait for each other in a circle; a beacon
+// another writer moved meanwhile is looked at again as that writer left it, and passed over
+// when it need not move any more.
+constexpr const char* kMovingSql =
+    "SELECT b.id, b.utc_time FROM beacon b JOIN unnest($1::bigint[], $2::bigint[]) AS u (id, t) "
+    "ON b.id = u.id WHERE b.time_source <> 0 OR u.t < b.utc_time ORDER BY b.id FOR UPDATE OF b";
+constexpr const char* kMoveSql = "UPDATE beacon b SET time_source = 0, utc_time = u.t FROM "
+                                 "unnest($1::bigint[], $2::bigint[]) AS u (id, t) "
+                                 "WHERE b.id = u.id RETURNING b.id, b.kind";
 
 std::string BeaconCopySql() {
-    std::string sql = "COPY beacon (id, body_key, kind, utc_time, time_source, receptions, body";
+    std::string sql = "COPY beacon (id, body_key, kind, utc_time, time_source, body";
     for (int channel = 0; channel < kChannelCount; ++channel)
         sql += ", " + SqliteSchema::ChannelColumn(channel);
     return sql + ") FROM STDIN (FORMAT binary)";
@@ -106,10 +102,10 @@ BatchCounts PgBeaconWriter::TryStore(std::int64_t sourceId, std::span<const Arch
         counts.newBeacons = CopyNew(beacons, bodies, ids, beaconIds);
         expectNew_ = counts.newBeacons == ids.size();
         counts.duplicates = bodies.Receptions() - counts.newBeacons;
-        // The receptions before the counts: the known beacons stay locked from their count to
-        // the commit, and every other station counting them waits that long.
+        // The receptions before the moves: the beacons that move stay locked from their move
+        // to the commit, and every other station moving them waits that long.
         CopyReceptions(sourceId, beacons, bodies, beaconIds);
-        CountKnown(bodies, ids, beaconIds);
+        MoveKnown(bodies, ids, beaconIds);
         buckets_.Flush();
     }
     SourceProgress saved = progress;
@@ -170,8 +166,7 @@ std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, con
         copy.Row(kBeaconFields).Int64(ids[b]).Int64(static_cast<std::int64_t>(beacon.key));
         copy.Int16(static_cast<std::int16_t>(beacon.kind))
             .Int64(body.time.seconds)
-            .Int16(static_cast<std::int16_t>(body.time.source))
-            .Int32(static_cast<std::int32_t>(body.receptions));
+            .Int16(static_cast<std::int16_t>(body.time.source));
         copy.Bytes(beacon.body.data(), beacon.body.size());
         for (int channel = 0; channel < kChannelCount; ++channel) {
             if (ChannelCatalogue::TableOf(channel) == beacon.kind)
@@ -202,33 +197,37 @@ std::size_t PgBeaconWriter::CopyNew(std::span<const ArchivedBeacon> beacons, con
     return added;
 }
 
-// The times before and after tell which beacons moved, and so which buckets must be summed
-// up again.
-void PgBeaconWriter::CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
-                                const std::vector<std::int64_t>& beaconIds) {
-    std::vector<std::int64_t> known, receptions, sources, seconds;
+// Only a batch's reception times move a known beacon; those moved are summed up again in
+// the buckets they left and entered.
+void PgBeaconWriter::MoveKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                               const std::vector<std::int64_t>& beaconIds) {
+    std::vector<std::int64_t> known, seconds;
     for (std::size_t b = 0; b < ids.size(); ++b) {
-        if (beaconIds[b] == ids[b])
-            continue;
         const BatchBodies::Body& body = bodies.Bodies()[b];
+        if (beaconIds[b] == ids[b] || body.time.source != BeaconTimeSource::Reception)
+            continue;
         known.push_back(beaconIds[b]);
-        receptions.push_back(static_cast<std::int64_t>(body.receptions));
-        sources.push_back(static_cast<std::int64_t>(body.time.source));
         seconds.push_back(body.time.seconds);
     }
     if (known.empty())
         return;
-    const PgRows locked = db_.ExecBinary(kLockSql, {PgValue::Array(known)});
-    std::map<std::int64_t, std::int64_t> times;
-    for (int r = 0; r < locked.Count(); ++r)
-        times[locked.Int(r, 0)] = locked.Int(r, 1);
-    const PgRows after = db_.ExecBinary(kCountSql, {PgValue::Array(known), PgValue::Array(receptions),
-                                                    PgValue::Array(sources), PgValue::Array(seconds)});
-    for (int r = 0; r < after.Count(); ++r) {
-        const auto found = times.find(after.Int(r, 0));
-        const std::int64_t time = after.Int(r, 2);
-        if (found != times.end() && found->second != time)
-            buckets_.Moved(static_cast<RecordKind>(after.Int(r, 1)), found->second, time);
+    const PgRows moving = db_.ExecBinary(kMovingSql, {PgValue::Array(known), PgValue::Array(seconds)});
+    if (moving.Count() == 0)
+        return;
+    std::map<std::int64_t, std::int64_t> to;
+    for (std::size_t k = 0; k < known.size(); ++k)
+        to.emplace(known[k], seconds[k]);
+    std::vector<std::int64_t> moved, movedTo;
+    std::map<std::int64_t, std::int64_t> from;
+    for (int r = 0; r < moving.Count(); ++r) {
+        moved.push_back(moving.Int(r, 0));
+        movedTo.push_back(to.at(moved.back()));
+        from[moved.back()] = moving.Int(r, 1);
+    }
+    const PgRows kinds = db_.ExecBinary(kMoveSql, {PgValue::Array(moved), PgValue::Array(movedTo)});
+    for (int r = 0; r < kinds.Count(); ++r) {
+        const std::int64_t id = kinds.Int(r, 0);
+        buckets_.Moved(static_cast<RecordKind>(kinds.Int(r, 1)), from.at(id), to.at(id));
     }
 }
 

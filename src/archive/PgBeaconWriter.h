@@ -17,14 +17,14 @@ class PgConnection;
 // Stores a batch of receptions into a PostgreSQL archive as one transaction, a few statements
 // for the whole batch. The batch's distinct bodies are worked out here (BatchBodies) and only
 // the bodies are copied into a temporary table, to find which the archive holds; the new
-// beacons are then copied straight into their table under ids drawn beforehand, the known
-// ones are counted, and the receptions, whose beacons' ids are then known here, are copied
-// straight into theirs. The source's row is locked first, so that two imports of one
-// recording take turns as they do in an SQLite file. Other writers may store the same
-// beacons at the same moment: the unique index on the bodies keeps each once, and the
-// beacons are locked in the order of their ids before their counts change. A deadlock,
-// serialization failure or body stored by another writer meanwhile rolls the batch back and
-// it is tried again. Throws PgFailure.
+// beacons are then copied straight into their table under ids drawn beforehand, and the
+// receptions, whose beacons' ids are then known here, straight into theirs; a known beacon's
+// row changes only when a reception time moves it. The source's row is locked first, so that
+// two imports of one recording take turns as they do in an SQLite file. Other writers may
+// store the same beacons at the same moment: the unique index on the bodies keeps each once,
+// and the beacons that move are locked in the order of their ids. A deadlock, serialization
+// failure or body stored by another writer meanwhile rolls the batch back and it is tried
+// again. Throws PgFailure.
 class PgBeaconWriter {
 public:
     explicit PgBeaconWriter(PgConnection& db);
@@ -43,9 +43,9 @@ private:
     // Stores the other bodies as new beacons under their ids; how many.
     std::size_t CopyNew(std::span<const ArchivedBeacon> beacons, const BatchBodies& bodies,
                         const std::vector<std::int64_t>& ids, std::vector<std::int64_t>& beaconIds);
-    // Adds the batch's receptions and times to the known beacons.
-    void CountKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
-                    const std::vector<std::int64_t>& beaconIds);
+    // Moves the known beacons that the batch's reception times give an earlier time.
+    void MoveKnown(const BatchBodies& bodies, const std::vector<std::int64_t>& ids,
+                   const std::vector<std::int64_t>& beaconIds);
     void CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,
                         const BatchBodies& bodies, const std::vector<std::int64_t>& beaconIds);
 

@@ -1,6 +1,7 @@
 #include "archive/PgChartQuery.h"
 
 #include "archive/PgConnection.h"
+#include "archive/PgReceptionCounts.h"
 #include "archive/SqliteChartBuckets.h"
 #include "archive/SqliteSchema.h"
 
@@ -54,8 +55,7 @@ ChartPoint PointOf(const PgRows& rows, int r) {
     point.read = true;
     point.mark = {rows.Int(r, 0), rows.Int(r, 1)};
     point.source = rows.Int(r, 2) == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
-    point.receptions = static_cast<int>(rows.Int(r, 3));
-    point.value = rows.Real(r, 4);
+    point.value = rows.Real(r, 3);
     return point;
 }
 
@@ -74,7 +74,7 @@ void PgChartQuery::Prefetch(const std::vector<TimeRange>& ranges) {
     const PgRows rows = db_.ExecBinary(
         "SELECT b.* FROM unnest($2::bigint[], $3::bigint[]) AS r (f, t) CROSS JOIN LATERAL (SELECT id, "
         "utc_time, "
-        "time_source, receptions, " +
+        "time_source, " +
             column_ +
             " FROM beacon WHERE kind = $1 AND utc_time >= r.f AND utc_time < r.t OFFSET 0) AS b ORDER BY 2, "
             "1",
@@ -96,7 +96,7 @@ std::int64_t PgChartQuery::ReadBeacons(std::int64_t from, std::int64_t to, Colum
         return count;
     }
     const PgRows rows =
-        db_.ExecBinary("SELECT id, utc_time, time_source, receptions, " + column_ +
+        db_.ExecBinary("SELECT id, utc_time, time_source, " + column_ +
                            " FROM beacon WHERE kind = $1 AND utc_time >= $2 AND utc_time < $3 "
                            "ORDER BY utc_time, id",
                        {PgValue(static_cast<std::int64_t>(Kind())), PgValue(from), PgValue(to)});
@@ -114,17 +114,28 @@ void PgChartQuery::ReadKept(const std::vector<ChartPoint*>& unread) {
         byId[point->mark.id].push_back(point);
     }
     const PgRows rows =
-        db_.ExecBinary("SELECT b.id, b.utc_time, b.time_source, b.receptions, b." + column_ +
+        db_.ExecBinary("SELECT b.id, b.utc_time, b.time_source, b." + column_ +
                            " FROM unnest($1::bigint[]) AS k (id) JOIN beacon b ON b.id = k.id",
                        {PgValue::Array(ids)});
     for (int r = 0; r < rows.Count(); ++r) {
         for (ChartPoint* point : byId[rows.Int(r, 0)]) {
             point->mark.time = rows.Int(r, 1);
             point->source = SourceOf(rows.Int(r, 2));
-            point->receptions = static_cast<int>(rows.Int(r, 3));
-            point->value = rows.Real(r, 4);
+            point->value = rows.Real(r, 3);
             point->read = true;
         }
+    }
+}
+
+void PgChartQuery::ReadReceptions(std::vector<ChartPoint>& kept) {
+    std::vector<std::int64_t> ids;
+    ids.reserve(kept.size());
+    for (const ChartPoint& point : kept)
+        ids.push_back(point.mark.id);
+    const auto counts = CountReceptions(db_, ids);
+    for (ChartPoint& point : kept) {
+        const auto found = counts.find(point.mark.id);
+        point.receptions = found == counts.end() ? 0 : found->second;
     }
 }
 

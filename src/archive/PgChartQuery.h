@@ -25,6 +25,8 @@ private:
     void Prefetch(const std::vector<TimeRange>& ranges) override;
     std::int64_t ReadBeacons(std::int64_t from, std::int64_t to, ColumnDecimator& decimator) override;
     void ReadKept(const std::vector<ChartPoint*>& unread) override;
+    // Counted for the kept beacons only: a chart keeps a few thousand of a range's millions.
+    void ReadReceptions(std::vector<ChartPoint>& kept) override;
 
     PgConnection& db_;
     std::string column_;

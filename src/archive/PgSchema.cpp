@@ -50,7 +50,6 @@ CREATE TABLE beacon (
     kind smallint NOT NULL,
     utc_time bigint NOT NULL,
     time_source smallint NOT NULL,
-    receptions integer NOT NULL,
     body bytea NOT NULL)";
     for (int channel = 0; channel < kChannelCount; ++channel)
         sql += ",\n    " + SqliteSchema::ChannelColumn(channel) + " double precision";
@@ -115,7 +114,7 @@ std::optional<ArchiveError> PgSchema::Refusal(const Look& look, const std::strin
     if (look.state == State::Foreign)
         return ArchiveError{where,
                             "holds tables of some other program and no telemetry archive; left as it is"};
-    return SqliteSchema::Refusal(look, where);
+    return SqliteSchema::Refusal(look, where, kVersion);
 }
 
 void PgSchema::Create(PgConnection& db) {
@@ -130,13 +129,16 @@ void PgSchema::Create(PgConnection& db) {
     db.Exec("INSERT INTO velkor24_archive VALUES (" + std::to_string(kVersion) + ")");
 }
 
-// Version 2 had no station columns in its receptions.
+// Version 2 had no station columns in its receptions; 3 counted them in the beacons too, as
+// many as their rows (dropping the column only changes the catalogue).
 void PgSchema::Upgrade(PgConnection& db, int fromVersion) {
     if (fromVersion < 3) {
         db.Exec("ALTER TABLE reception ADD COLUMN station text, ADD COLUMN latitude double precision, "
                 "ADD COLUMN longitude double precision, ADD COLUMN utc_time bigint");
         db.Exec("UPDATE reception r SET utc_time = b.utc_time FROM beacon b WHERE b.id = r.beacon");
     }
+    if (fromVersion < 4)
+        db.Exec("ALTER TABLE beacon DROP COLUMN receptions");
     db.Exec("UPDATE velkor24_archive SET version = " + std::to_string(kVersion));
 }
 

@@ -14,10 +14,15 @@ class PgConnection;
 // (source, beacon, reception, the chart buckets), their version in a table of its own
 // (velkor24_archive). A beacon is found by the SHA-256 of its body, which a unique index
 // keeps once however many writers store it at the same moment.
+//
+// Unlike the file, a beacon's row holds no count of its receptions: every station that hears
+// it adds reception rows only, and counting them in the beacon's row made the stations rewrite
+// the same wide rows one after another. Its receptions are counted from their table instead.
 class PgSchema {
 public:
-    // The same numbering as the SQLite file's: a database archive began at version 3.
-    static constexpr int kVersion = SqliteSchema::kVersion;
+    // The same numbering as the SQLite file's up to 3 (a database archive began there);
+    // 4 took the reception counts out of the beacons.
+    static constexpr int kVersion = 4;
     using State = SqliteSchema::State;
     using Look = SqliteSchema::Look;
 

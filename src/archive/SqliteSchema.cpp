@@ -96,7 +96,7 @@ SqliteSchema::Look SqliteSchema::Inspect(SQLite::Database& db) {
     return {version == kVersion ? State::Current : State::Older, version};
 }
 
-std::optional<ArchiveError> SqliteSchema::Refusal(const Look& look, const std::string& where) {
+std::optional<ArchiveError> SqliteSchema::Refusal(const Look& look, const std::string& where, int known) {
     switch (look.state) {
     case State::Empty:
     case State::Current:
@@ -105,7 +105,7 @@ std::optional<ArchiveError> SqliteSchema::Refusal(const Look& look, const std::s
     case State::Newer:
         return ArchiveError{where, "was written by a newer version of the program (archive schema " +
                                        std::to_string(look.version) + ", this one knows up to " +
-                                       std::to_string(kVersion) + "); left as it is"};
+                                       std::to_string(known) + "); left as it is"};
     case State::Foreign:
         return ArchiveError{where, "is an SQLite database of some other program, not a telemetry archive; "
                                    "left as it is"};

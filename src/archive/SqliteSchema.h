@@ -36,8 +36,10 @@ public:
 
     // Reads only; throws SQLite::Exception for a file that is not SQLite or is damaged.
     static Look Inspect(SQLite::Database& db);
-    // Why the file must be left alone, or nullopt for Empty, Current and Older.
-    static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where);
+    // Why the file must be left alone, or nullopt for Empty, Current and Older; known is the
+    // newest version this program writes in that store.
+    static std::optional<ArchiveError> Refusal(const Look& look, const std::string& where,
+                                               int known = kVersion);
     // Makes the tables in an empty file; the caller holds a write transaction.
     static void Create(SQLite::Database& db);
     // Brings an Older archive of fromVersion to this schema; the caller holds a write

@@ -13,6 +13,7 @@ ArchiveResult<std::unique_ptr<BeaconRows>> BeaconRows::Open(std::unique_ptr<Tele
     query.kind = request.kind;
     query.from = request.from;
     query.to = request.to;
+    query.withReceptions = !csv; // a CSV row shows none
     if (csv)
         query.channels = request.channels.empty() ? ChannelsOfKind(request.kind) : request.channels;
     else

@@ -3,6 +3,8 @@
 #include "PgTestServer.h"
 #include "ScratchFolder.h"
 #include "archive/OpenArchive.h"
+#include "archive/PgSchema.h"
+#include "archive/SqliteSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,10 @@ protected:
     // Runs SQL in the archive behind the store's back, as an older program or another one
     // would have left it.
     void RunSql(const std::string& archive, const std::string& sql);
+    // The schema version this program writes in the test's store.
+    int CurrentVersion() const {
+        return GetParam() == Backend::Sqlite ? SqliteSchema::kVersion : PgSchema::kVersion;
+    }
 
     ScratchFolder folder_;
     PgTestServer* server_ = nullptr;

@@ -48,7 +48,7 @@ TEST_P(ArchiveImport, SamplesGiveEveryBeaconOnceInTimeOrder) {
     EXPECT_EQ(info.kinds[0].clockTimed + info.kinds[1].clockTimed, 0);
     EXPECT_EQ(info.receptions, 353);
     EXPECT_EQ(info.sources, 3);
-    EXPECT_EQ(info.schemaVersion, 3);
+    EXPECT_EQ(info.schemaVersion, CurrentVersion());
     EXPECT_EQ(info.kinds[0].first, Utc("2026-03-14 10:02:00"));
     EXPECT_EQ(info.kinds[0].last, Utc("2026-03-15 15:23:51"));
 

@@ -64,7 +64,8 @@ TEST_P(ArchiveRefusal, NewerSchemaIsLeftAlone) {
         EXPECT_EQ(opened.Error().Message(),
                   name +
                       ": was written by a newer version of the program (archive schema 7, this one knows up "
-                      "to 3); left as it is");
+                      "to " +
+                      std::to_string(CurrentVersion()) + "); left as it is");
     }
 }
 
@@ -82,7 +83,7 @@ TEST_P(ArchiveRefusal, NothingToReadYetSaysSo) {
 TEST_P(ArchiveRefusal, FirstWriterMakesTheArchive) {
     const std::string name = NewArchive();
     auto first = OpenWritableArchive(name);
-    EXPECT_EQ(InfoOf(*first).schemaVersion, 3);
+    EXPECT_EQ(InfoOf(*first).schemaVersion, CurrentVersion());
     auto second = OpenWritableArchive(name);
     EXPECT_EQ(InfoOf(*second).receptions, 0);
     auto reader = OpenArchive(name);

@@ -182,10 +182,13 @@ TEST_P(ArchiveStations, ArchiveOfSchemaTwoIsReadAndUpgraded) {
         auto archive = OpenWritableArchive(path);
         Store(*archive, "recording.kss", {{1, kNoon, "", std::nullopt}, {2, kNoon + 60, "", std::nullopt}});
     }
+    // The database's beacons then counted their receptions too.
     RunSql(path, "ALTER TABLE reception DROP COLUMN station; ALTER TABLE reception DROP COLUMN latitude; "
                  "ALTER TABLE reception DROP COLUMN longitude; ALTER TABLE reception DROP COLUMN utc_time; " +
-                     std::string(GetParam() == Backend::Sqlite ? "PRAGMA user_version = 2"
-                                                               : "UPDATE velkor24_archive SET version = 2"));
+                     std::string(GetParam() == Backend::Sqlite
+                                     ? "PRAGMA user_version = 2"
+                                     : "ALTER TABLE beacon ADD COLUMN receptions integer NOT NULL DEFAULT 1; "
+                                       "UPDATE velkor24_archive SET version = 2"));
     const std::vector<std::string> before = {
         "recording.kss: 2 beacons, 2 receptions, 1773489600 to 1773489660"};
     {
@@ -200,7 +203,7 @@ TEST_P(ArchiveStations, ArchiveOfSchemaTwoIsReadAndUpgraded) {
                   (std::vector<std::string>{"beacon 1: recording.kss", "beacon 2: recording.kss"}));
     }
     auto archive = OpenWritableArchive(path);
-    EXPECT_EQ(InfoOf(*archive).schemaVersion, 3);
+    EXPECT_EQ(InfoOf(*archive).schemaVersion, CurrentVersion());
     EXPECT_EQ(StationTexts(*archive), before);
     Store(*archive, "live", {{1, kNoon - 10, "OK1ABC", StationLocation{1, 2}}});
     EXPECT_EQ(StationTexts(*archive),

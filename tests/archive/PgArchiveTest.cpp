@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -103,7 +104,9 @@ TEST_F(PgArchive, ExportIsTheSqliteArchivesByteForByte) {
     ASSERT_EQ(fromFile.size(), fromDatabase.size());
     EXPECT_EQ(fromDatabase[0], "archive: " + database);
     for (std::size_t line = 1; line < fromFile.size(); ++line) {
-        if (line != 2) { // the file's size, the database's size
+        if (fromFile[line].rfind("schema version: ", 0) == 0) { // each store numbers its own
+            EXPECT_EQ(fromDatabase[line], "schema version: " + std::to_string(PgSchema::kVersion));
+        } else if (line != 2) { // the file's size, the database's size
             EXPECT_EQ(fromDatabase[line], fromFile[line]);
         }
     }
@@ -139,7 +142,10 @@ TEST_F(PgArchive, FourStationsImportingAtOnceStoreEachBeaconOnce) {
     EXPECT_EQ(newBeacons, std::size_t{kKind0 + kKind1});
     EXPECT_EQ(Count("SELECT count(*) FROM beacon WHERE kind = 0"), kKind0);
     EXPECT_EQ(Count("SELECT count(*) FROM beacon WHERE kind = 1"), kKind1);
-    EXPECT_EQ(Count("SELECT count(*) FROM beacon WHERE receptions <> 4"), 0);
+    EXPECT_EQ(
+        Count("SELECT count(*) FROM (SELECT beacon FROM reception GROUP BY beacon HAVING count(*) <> 4) "
+              "AS b"),
+        0);
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), kStations * (kKind0 + kKind1));
 
     // The one station's view of the same beacons with their earliest times, in a file.
@@ -357,6 +363,45 @@ TEST_F(PgArchive, ReaderWithSelectRightsOnlyReadsAndExports) {
     EXPECT_EQ(Count("SELECT count(*) FROM reception"), 353);
 }
 
+// An archive of schema 3 counted each beacon's receptions in its row too. A reader reads it
+// as it is, counting from the receptions; the next writer drops the counts, and another
+// station's receptions of the same beacons count from then on, in rows, charts and exports.
+TEST_F(PgArchive, ArchiveOfSchemaThreeIsCountedFromItsReceptions) {
+    const std::string database = NewArchive();
+    const Bytes heard = Generated(5, 30, 10, 2);
+    ASSERT_EQ(RunArchive({"--archive", database, "import", folder_.Write("one.kss", heard)}).exitStatus, 0);
+    server_->Sql(database_, "ALTER TABLE beacon ADD COLUMN receptions integer NOT NULL DEFAULT 7; "
+                            "UPDATE velkor24_archive SET version = 3");
+    const auto receptionsOf = [](TelemetryArchive& archive) {
+        std::set<int> seen;
+        for (const BeaconRow& row : Beacons(archive, RecordKind::Kind0))
+            seen.insert(row.receptions);
+        const ChartSeries chart = *archive.QueryChart({3, 0, std::int64_t{1} << 40, 1000});
+        seen.insert(chart.receptions.begin(), chart.receptions.end());
+        return seen;
+    };
+    {
+        auto reader = OpenArchive(database);
+        ASSERT_TRUE(reader) << reader.Error().Message();
+        EXPECT_EQ(InfoOf(**reader).schemaVersion, 3);
+        EXPECT_EQ(receptionsOf(**reader), std::set<int>{1});
+    }
+    Bytes other = synth::KissFrame(Bytes{1, 2}); // the same beacons, in another station's recording
+    other.insert(other.end(), heard.begin(), heard.end());
+    ASSERT_EQ(RunArchive({"--archive", database, "import", folder_.Write("two.kss", other)}).exitStatus, 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM information_schema.columns WHERE table_name = 'beacon' AND "
+                    "column_name = 'receptions'"),
+              0);
+    auto archive = OpenArchive(database);
+    ASSERT_TRUE(archive) << archive.Error().Message();
+    EXPECT_EQ(InfoOf(**archive).schemaVersion, PgSchema::kVersion);
+    EXPECT_EQ(receptionsOf(**archive), std::set<int>{2});
+    ASSERT_EQ(RunArchive({"--archive", database, "export", "--json", folder_ / "all.json"}).exitStatus, 0);
+    const std::string json = folder_.Read("all.json");
+    EXPECT_EQ(json.find("\"receptions\":1"), std::string::npos);
+    EXPECT_NE(json.find("\"receptions\":2"), std::string::npos) << json.substr(0, 500);
+}
+
 // An import killed as soon as its first batch is in: the database holds whole batches only,
 // every count agrees, and the next import goes on where the last batch ended.
 TEST_F(PgArchive, KilledImportLeavesWholeBatchesAndGoesOnLater) {
@@ -380,7 +425,7 @@ TEST_F(PgArchive, KilledImportLeavesWholeBatchesAndGoesOnLater) {
     const std::int64_t receptions = Count("SELECT count(*) FROM reception");
     EXPECT_EQ(receptions % kBatch, 0) << "whole batches only";
     EXPECT_LT(receptions, kKind0 + kKind1);
-    EXPECT_EQ(Count("SELECT sum(receptions) FROM beacon"), receptions);
+    EXPECT_EQ(Count("SELECT count(DISTINCT beacon) FROM reception"), receptions);
     EXPECT_EQ(Count("SELECT count(*) FROM beacon"), receptions);
     EXPECT_EQ(Count("SELECT sum(beacons) FROM chart_bucket0") +
                   Count("SELECT sum(beacons) FROM chart_bucket1"),

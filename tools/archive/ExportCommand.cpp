@@ -82,6 +82,7 @@ BeaconQuery QueryFor(const ExportRequest& request) {
     query.kind = request.kind;
     query.from = request.from;
     query.to = request.to;
+    query.withReceptions = request.format == ExportRequest::Format::Json; // a CSV row shows none
     if (request.format == ExportRequest::Format::Json)
         query.withBodies = true; // the rows are decoded again from the bodies
     else

@@ -12,6 +12,7 @@ ArchiveResult<bool> ScanKind(TelemetryArchive& archive, RecordKind kind, const s
     query.kind = kind;
     query.from = span.from;
     query.to = span.to;
+    query.withReceptions = false; // an alarm tells the value, not who heard it
     for (const int channel : channels) {
         if (ChannelCatalogue::TableOf(channel) == kind && limits.For(channel).IsSet())
             query.channels.push_back(channel);

@@ -14,6 +14,7 @@ ArchiveResult<std::string> HistoryCsv(TelemetryArchive& archive, const std::vect
         query.kind = kind;
         query.from = span.from;
         query.to = span.to;
+        query.withReceptions = false; // a CSV row shows none
         for (const int channel : channels) {
             if (ChannelCatalogue::TableOf(channel) == kind)
                 query.channels.push_back(channel);
