@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,16 @@ struct ChartBucket {
     // False, changing nothing, for one that does not: the bucket must then be summed up again
     // from its beacons, since an extreme's tie goes to the earlier beacon.
     bool Append(ChartMark mark, std::span<const double> values);
+
+    // The beacons of other, a bucket of the same minute and kind holding none of these, in
+    // whatever order the two sets came: the bucket that appending all of them in chart order
+    // gives. An extreme's tie goes to the earlier beacon, so the times of the two extremes of
+    // an equal value are needed: those of the ids NeededTimes names, in times (a bucket's
+    // first and last beacons give their own). False, changing nothing, when a channel's
+    // extreme or other's is NaN: its place then depends on the order the beacons came in.
+    bool Merge(const ChartBucket& other, const std::map<std::int64_t, std::int64_t>& times);
+    // The ids of extremes, of either bucket, whose times Merge needs in its times.
+    std::vector<std::int64_t> NeededTimes(const ChartBucket& other) const;
 
     std::int64_t beacons = 0;
     ChartMark first;

@@ -156,22 +156,30 @@ void PgChartBuckets::Lock() {
 }
 
 // Those of the kind's buckets as the batch leaves them, into the incoming table (numbers in
-// order).
+// order). A bucket whose new beacons all come after its last one is extended; one that they
+// come among (another station's passes around the same minutes) takes them in with their
+// extremes, a bucket of their own merged into it; only one whose beacons moved, or whose
+// extremes cannot be merged, is summed up again from its beacons.
 PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vector<std::int64_t>& numbers) {
     Written written;
     Buckets buckets = Load(kind, numbers, written.versions);
     std::vector<std::int64_t> sumUp;
+    Buckets fresh; // the batch's beacons of each bucket they come among
     for (const std::int64_t number : numbers) {
         Pending& pending = pending_.at({static_cast<int>(kind), number});
+        if (pending.sumUp) {
+            sumUp.push_back(number);
+            continue;
+        }
         std::sort(pending.added.begin(), pending.added.end(),
                   [](const NewBeacon& a, const NewBeacon& b) { return a.mark < b.mark; });
         ChartBucket& bucket = buckets[number];
-        bool appended = !pending.sumUp;
-        for (std::size_t i = 0; appended && i < pending.added.size(); ++i)
-            appended = bucket.Append(pending.added[i].mark, pending.added[i].values);
-        if (!appended)
-            sumUp.push_back(number);
+        ChartBucket& into =
+            bucket.beacons == 0 || bucket.last < pending.added.front().mark ? bucket : fresh[number];
+        for (const NewBeacon& beacon : pending.added)
+            into.Append(beacon.mark, beacon.values);
     }
+    Merge(fresh, buckets, sumUp);
     if (!sumUp.empty()) {
         Buckets summed = SumUp(kind, sumUp);
         for (const std::int64_t number : sumUp) {
@@ -189,6 +197,33 @@ PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vect
     if (!buckets.empty())
         Copy(kind, buckets);
     return written;
+}
+
+// The times of the extremes that tie are looked up in one statement; a bucket that cannot be
+// merged (a NaN, or a beacon gone) is left to be summed up.
+void PgChartBuckets::Merge(const Buckets& fresh, Buckets& buckets, std::vector<std::int64_t>& sumUp) {
+    std::vector<std::int64_t> needed;
+    for (const auto& [number, mine] : fresh) {
+        const std::vector<std::int64_t> ids = buckets.at(number).NeededTimes(mine);
+        needed.insert(needed.end(), ids.begin(), ids.end());
+    }
+    std::map<std::int64_t, std::int64_t> times;
+    if (!needed.empty()) {
+        std::sort(needed.begin(), needed.end());
+        needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+        const PgRows rows = db_.ExecBinary("SELECT id, utc_time FROM beacon WHERE id = ANY($1::bigint[])",
+                                           {PgValue::Array(needed)});
+        for (int r = 0; r < rows.Count(); ++r)
+            times[rows.Int(r, 0)] = rows.Int(r, 1);
+    }
+    for (const auto& [number, mine] : fresh) {
+        ChartBucket& bucket = buckets.at(number);
+        const std::vector<std::int64_t> ids = bucket.NeededTimes(mine);
+        const bool known =
+            std::all_of(ids.begin(), ids.end(), [&](std::int64_t id) { return times.contains(id); });
+        if (!known || !bucket.Merge(mine, times))
+            sumUp.push_back(number);
+    }
 }
 
 PgChartBuckets::Versions PgChartBuckets::StoredVersions(RecordKind kind,

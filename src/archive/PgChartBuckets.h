@@ -14,9 +14,10 @@ namespace velkor {
 class PgConnection;
 
 // The chart buckets of a PostgreSQL archive, kept up to date by each batch in its own
-// transaction, as the SQLite file's are: a bucket that only gains beacons after its last one
-// is extended, any other is summed up again from its beacons, every other writer's committed
-// ones among them. Several writers may touch one bucket at the same moment, so each kind's
+// transaction: a bucket that only gains beacons after its last one is extended, one that
+// gains beacons among its own (another station's passes over the same minutes) has them
+// merged in, and one whose beacons moved is summed up again from its beacons, every other
+// writer's committed ones among them. Several writers may touch one bucket at the same moment, so each kind's
 // buckets are written under an advisory lock of the transaction (taken in kind order, so that
 // two writers never wait for each other in a circle), and only as they were read: the work is
 // done before the lock, and done again under it for the buckets another writer changed
@@ -61,6 +62,9 @@ private:
     std::vector<std::int64_t> Touched(RecordKind kind) const;
     void Lock();
     Written Prepare(RecordKind kind, const std::vector<std::int64_t>& numbers);
+    // Merges each bucket of fresh (numbered as in buckets) into its bucket, or adds its
+    // number to sumUp.
+    void Merge(const Buckets& fresh, Buckets& buckets, std::vector<std::int64_t>& sumUp);
     Versions StoredVersions(RecordKind kind, const std::vector<std::int64_t>& numbers);
     Buckets Load(RecordKind kind, const std::vector<std::int64_t>& numbers, Versions& versions);
     Buckets SumUp(RecordKind kind, std::vector<std::int64_t> numbers);
