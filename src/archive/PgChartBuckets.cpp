@@ -179,7 +179,7 @@ PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vect
         for (const NewBeacon& beacon : pending.added)
             into.Append(beacon.mark, beacon.values);
     }
-    Merge(fresh, buckets, sumUp);
+    Merge(kind, fresh, buckets, sumUp);
     if (!sumUp.empty()) {
         Buckets summed = SumUp(kind, sumUp);
         for (const std::int64_t number : sumUp) {
@@ -199,15 +199,21 @@ PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vect
     return written;
 }
 
-// The times of the extremes that tie are looked up in one statement; a bucket that cannot be
-// merged (a NaN, or a beacon gone) is left to be summed up.
-void PgChartBuckets::Merge(const Buckets& fresh, Buckets& buckets, std::vector<std::int64_t>& sumUp) {
+// The batch's new beacons give their own times; those of the stored extremes that tie are
+// looked up in one statement. A bucket that cannot be merged (a NaN, or a beacon gone) is
+// left to be summed up.
+void PgChartBuckets::Merge(RecordKind kind, const Buckets& fresh, Buckets& buckets,
+                           std::vector<std::int64_t>& sumUp) {
+    std::map<std::int64_t, std::int64_t> times;
     std::vector<std::int64_t> needed;
     for (const auto& [number, mine] : fresh) {
-        const std::vector<std::int64_t> ids = buckets.at(number).NeededTimes(mine);
-        needed.insert(needed.end(), ids.begin(), ids.end());
+        for (const NewBeacon& beacon : pending_.at({static_cast<int>(kind), number}).added)
+            times[beacon.mark.id] = beacon.mark.time;
+        for (const std::int64_t id : buckets.at(number).NeededTimes(mine)) {
+            if (!times.contains(id))
+                needed.push_back(id);
+        }
     }
-    std::map<std::int64_t, std::int64_t> times;
     if (!needed.empty()) {
         std::sort(needed.begin(), needed.end());
         needed.erase(std::unique(needed.begin(), needed.end()), needed.end());

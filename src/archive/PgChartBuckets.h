@@ -64,7 +64,7 @@ private:
     Written Prepare(RecordKind kind, const std::vector<std::int64_t>& numbers);
     // Merges each bucket of fresh (numbered as in buckets) into its bucket, or adds its
     // number to sumUp.
-    void Merge(const Buckets& fresh, Buckets& buckets, std::vector<std::int64_t>& sumUp);
+    void Merge(RecordKind kind, const Buckets& fresh, Buckets& buckets, std::vector<std::int64_t>& sumUp);
     Versions StoredVersions(RecordKind kind, const std::vector<std::int64_t>& numbers);
     Buckets Load(RecordKind kind, const std::vector<std::int64_t>& numbers, Versions& versions);
     Buckets SumUp(RecordKind kind, std::vector<std::int64_t> numbers);
