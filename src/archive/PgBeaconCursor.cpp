@@ -71,13 +71,7 @@ void PgBeaconCursor::Fetch() {
     for (int r = 0; r < rows_->Count(); ++r)
         ids[static_cast<std::size_t>(r)] = rows_->Int(r, kIdColumn);
     // In the cursor's transaction: the counts are those of the rows' snapshot.
-    const auto counts = CountReceptions(db_, ids);
-    receptions_.assign(ids.size(), 0);
-    for (std::size_t r = 0; r < ids.size(); ++r) {
-        const auto found = counts.find(ids[r]);
-        if (found != counts.end())
-            receptions_[r] = found->second;
-    }
+    receptions_ = CountReceptions(db_, ids);
 }
 
 } // namespace velkor

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <random>
 #include <thread>
 
@@ -36,11 +35,10 @@ constexpr const char* kKnownSql = "SELECT i.id, k.id FROM incoming_body i CROSS 
 // another writer moved meanwhile is looked at again as that writer left it, and passed over
 // when it need not move any more.
 constexpr const char* kMovingSql =
-    "SELECT b.id, b.utc_time FROM beacon b JOIN unnest($1::bigint[], $2::bigint[]) AS u (id, t) "
+    "SELECT b.id, b.kind, b.utc_time, u.t FROM beacon b JOIN unnest($1::bigint[], $2::bigint[]) AS u (id, t) "
     "ON b.id = u.id WHERE b.time_source <> 0 OR u.t < b.utc_time ORDER BY b.id FOR UPDATE OF b";
 constexpr const char* kMoveSql = "UPDATE beacon b SET time_source = 0, utc_time = u.t FROM "
-                                 "unnest($1::bigint[], $2::bigint[]) AS u (id, t) "
-                                 "WHERE b.id = u.id RETURNING b.id, b.kind";
+                                 "unnest($1::bigint[], $2::bigint[]) AS u (id, t) WHERE b.id = u.id";
 
 std::string BeaconCopySql() {
     std::string sql = "COPY beacon (id, body_key, kind, utc_time, time_source, body";
@@ -211,24 +209,17 @@ void PgBeaconWriter::MoveKnown(const BatchBodies& bodies, const std::vector<std:
     }
     if (known.empty())
         return;
+    // Locked, the rows that move are the ones the update below moves.
     const PgRows moving = db_.ExecBinary(kMovingSql, {PgValue::Array(known), PgValue::Array(seconds)});
     if (moving.Count() == 0)
         return;
-    std::map<std::int64_t, std::int64_t> to;
-    for (std::size_t k = 0; k < known.size(); ++k)
-        to.emplace(known[k], seconds[k]);
     std::vector<std::int64_t> moved, movedTo;
-    std::map<std::int64_t, std::int64_t> from;
     for (int r = 0; r < moving.Count(); ++r) {
         moved.push_back(moving.Int(r, 0));
-        movedTo.push_back(to.at(moved.back()));
-        from[moved.back()] = moving.Int(r, 1);
+        movedTo.push_back(moving.Int(r, 3));
+        buckets_.Moved(static_cast<RecordKind>(moving.Int(r, 1)), moving.Int(r, 2), movedTo.back());
     }
-    const PgRows kinds = db_.ExecBinary(kMoveSql, {PgValue::Array(moved), PgValue::Array(movedTo)});
-    for (int r = 0; r < kinds.Count(); ++r) {
-        const std::int64_t id = kinds.Int(r, 0);
-        buckets_.Moved(static_cast<RecordKind>(kinds.Int(r, 1)), from.at(id), to.at(id));
-    }
+    db_.ExecBinary(kMoveSql, {PgValue::Array(moved), PgValue::Array(movedTo)});
 }
 
 void PgBeaconWriter::CopyReceptions(std::int64_t sourceId, std::span<const ArchivedBeacon> beacons,

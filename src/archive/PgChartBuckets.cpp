@@ -205,11 +205,13 @@ PgChartBuckets::Written PgChartBuckets::Prepare(RecordKind kind, const std::vect
 void PgChartBuckets::Merge(RecordKind kind, const Buckets& fresh, Buckets& buckets,
                            std::vector<std::int64_t>& sumUp) {
     std::map<std::int64_t, std::int64_t> times;
+    std::map<std::int64_t, std::vector<std::int64_t>> ties; // the ids whose times each merge needs
     std::vector<std::int64_t> needed;
     for (const auto& [number, mine] : fresh) {
         for (const NewBeacon& beacon : pending_.at({static_cast<int>(kind), number}).added)
             times[beacon.mark.id] = beacon.mark.time;
-        for (const std::int64_t id : buckets.at(number).NeededTimes(mine)) {
+        const std::vector<std::int64_t>& ids = ties[number] = buckets.at(number).NeededTimes(mine);
+        for (const std::int64_t id : ids) {
             if (!times.contains(id))
                 needed.push_back(id);
         }
@@ -223,11 +225,10 @@ void PgChartBuckets::Merge(RecordKind kind, const Buckets& fresh, Buckets& bucke
             times[rows.Int(r, 0)] = rows.Int(r, 1);
     }
     for (const auto& [number, mine] : fresh) {
-        ChartBucket& bucket = buckets.at(number);
-        const std::vector<std::int64_t> ids = bucket.NeededTimes(mine);
+        const std::vector<std::int64_t>& ids = ties.at(number);
         const bool known =
             std::all_of(ids.begin(), ids.end(), [&](std::int64_t id) { return times.contains(id); });
-        if (!known || !bucket.Merge(mine, times))
+        if (!known || !buckets.at(number).Merge(mine, times))
             sumUp.push_back(number);
     }
 }

@@ -132,11 +132,9 @@ void PgChartQuery::ReadReceptions(std::vector<ChartPoint>& kept) {
     ids.reserve(kept.size());
     for (const ChartPoint& point : kept)
         ids.push_back(point.mark.id);
-    const auto counts = CountReceptions(db_, ids);
-    for (ChartPoint& point : kept) {
-        const auto found = counts.find(point.mark.id);
-        point.receptions = found == counts.end() ? 0 : found->second;
-    }
+    const std::vector<int> counts = CountReceptions(db_, ids);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i].receptions = counts[i];
 }
 
 } // namespace velkor
