@@ -1,15 +1,18 @@
 # Two commands for a newcomer: `make run` and `make test`. The rest is for developers.
 BUILD ?= build
-BUILD_TYPE ?= RelWithDebInfo
+BUILD_TYPE ?= Release
 WERROR ?= OFF
 CMAKE_FLAGS ?=
+# Tests run side by side: most of them wait on processes, sockets and servers of their own
+# rather than on the processor, and none shares a port, file or server with another.
+TEST_JOBS ?= 4
 # `make install` and `make package` build the programs alone (no tests or benchmarks) in
 # their own Release folder. `make install` honours PREFIX and DESTDIR.
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz format check-format clean \
+.PHONY: all deps configure build run test bench sanitize sanitize-build fuzz format check-format clean \
 	package-build install package
 
 all: build
@@ -36,7 +39,7 @@ run: configure
 	fi
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j2
+	@ctest --test-dir $(BUILD) --output-on-failure -j$(TEST_JOBS)
 
 package-build: deps
 	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKOR_BUILD_TESTS=OFF \
@@ -71,12 +74,14 @@ bench: deps
 	bench/end-to-end build-release
 	bench/dashboard/run build-release
 
-# AddressSanitizer and UndefinedBehaviorSanitizer, with clang.
-sanitize: deps
+# AddressSanitizer and UndefinedBehaviorSanitizer, with clang; no benchmarks.
+sanitize: sanitize-build
+	@ctest --test-dir build-sanitize --output-on-failure -j$(TEST_JOBS)
+
+sanitize-build: deps
 	@CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON \
-	  -DVELKOR_BUILD_BENCH=OFF -DVELKOR_WERROR=$(WERROR) >/dev/null
+	  -DVELKOR_BUILD_BENCH=OFF -DVELKOR_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-sanitize
-	@ctest --test-dir build-sanitize --output-on-failure -j2
 
 fuzz: deps
 	@scripts/fuzz $(or $(SECONDS),60)
