@@ -5,6 +5,7 @@
 // the same beacons stored through the archive library alone, in transactions of CLIENTS
 // beacons (what the server's transactions carry when every client waits on one) and of 500.
 // Prints each run and the medians in beacons per second.
+#include "BuildPaths.h"
 #include "SynthRecording.h"
 #include "archive/BeaconKey.h"
 #include "archive/SqliteArchive.h"
@@ -84,8 +85,14 @@ Server StartServer(const std::string& folder) {
     Server server;
     server.id = ::fork();
     if (server.id == 0) {
-        const char* argv[] = {VELKOR_SERVER_PROGRAM, "--archive",   archive.c_str(),  "--listen",
-                              "127.0.0.1:0",         "--port-file", portFile.c_str(), nullptr};
+        const char* argv[] = {velkor::build::serverProgram,
+                              "--archive",
+                              archive.c_str(),
+                              "--listen",
+                              "127.0.0.1:0",
+                              "--port-file",
+                              portFile.c_str(),
+                              nullptr};
         std::freopen("/dev/null", "w", stderr);
         ::execv(argv[0], const_cast<char* const*>(argv));
         ::_exit(127);

@@ -3,6 +3,7 @@
 // only, and the next import of the recording goes on where the last batch ended.
 #include "ArchiveProgram.h"
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "SynthRecording.h"
 
@@ -66,7 +67,7 @@ TEST(ArchiveKill, KilledImportLeavesWholeBatchesAndGoesOnLater) {
     }
 
     const ProcessResult again =
-        RunProcess(VELKOR_ARCHIVE_PROGRAM, {"--archive", archive, "import", recording});
+        RunProcess(velkor::build::archiveProgram, {"--archive", archive, "import", recording});
     EXPECT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_NE(again.out.find("where an earlier import stopped"), std::string::npos) << again.out;
     SQLite::Database db(archive, SQLite::OPEN_READONLY);

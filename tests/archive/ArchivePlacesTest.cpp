@@ -2,6 +2,7 @@
 // nothing. Each is refused at once with what it is, by every command and by a live run's
 // archive writer, and nothing is made beside it.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "ProcessDeadline.h"
 #include "archive/ArchivePlace.h"
 
@@ -92,7 +93,7 @@ TEST_P(ArchivePlaces, AreRefusedByEveryCommandAtOnceAndNothingIsMadeBesideThem) 
         const std::vector<std::string> before = folder.FileNames();
         std::vector<std::string> arguments{"--archive", path};
         arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-        const ProcessResult run = RunWithin(20s, VELKOR_ARCHIVE_PROGRAM, arguments);
+        const ProcessResult run = RunWithin(20s, velkor::build::archiveProgram, arguments);
         EXPECT_EQ(run.signal, 0) << command.title << ": hung, killed";
         EXPECT_EQ(run.exitStatus, 1) << command.title;
         EXPECT_EQ(run.err, "velkor24-archive: " + path + ": is " + GetParam().what +
@@ -143,7 +144,7 @@ TEST(ArchivePlaces, LiveRunWithAFifoForArchiveSaysSoAndEndsOnSigterm) {
     ScratchFolder folder;
     const std::string fifo = folder / "archive.sqlite";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const ProcessResult run = RunWithin(20s, VELKOR_DECODE_PROGRAM,
+    const ProcessResult run = RunWithin(20s, velkor::build::decodeProgram,
                                         {"--listen", "127.0.0.1:1", "--archive", fifo}, [](int processId) {
                                             std::this_thread::sleep_for(1500ms);
                                             ::kill(processId, SIGTERM);

@@ -2,7 +2,7 @@
 
 // velkor24-archive as a program of its own, started and not waited for: by the tests that
 // kill an import or run several at once, and by the benchmark of four stations.
-// VELKOR_ARCHIVE_PROGRAM is the program's path.
+#include "BuildPaths.h"
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@ inline pid_t StartArchiveProgram(const std::vector<std::string>& arguments, cons
         const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VELKOR_ARCHIVE_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(velkor::build::archiveProgram)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);

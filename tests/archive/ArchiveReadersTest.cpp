@@ -2,6 +2,7 @@
 // all): info and export read it as root made it, and leave the folder and the file as they
 // were: no -wal, -shm or -journal of theirs. A writer at work is seen through its WAL.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "ProcessDeadline.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ const char* const kPass2 = "velkor24-2026-03-14-pass2.kss";
 // velkor24-archive run as nobody, without root's groups.
 ProcessResult RunAsNobody(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                     VELKOR_ARCHIVE_PROGRAM};
+                                     velkor::build::archiveProgram};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunWithin(30s, "/usr/bin/setpriv", command);
 }
@@ -92,7 +93,7 @@ TEST_P(ArchiveReaders, ReadWithoutWriteAccessAndLeaveNothingBehind) {
 
     // Root's own reading of the archive, for the whole output.
     writer.reset();
-    const ProcessResult own = RunWithin(30s, VELKOR_ARCHIVE_PROGRAM, arguments);
+    const ProcessResult own = RunWithin(30s, velkor::build::archiveProgram, arguments);
     ASSERT_EQ(own.exitStatus, 0) << own.err;
     if (c.command.front() == "export") {
         EXPECT_EQ(run.out, own.out);

@@ -2,6 +2,7 @@
 // an output that is the archive it reads, writes devices and FIFOs in place, keeps a replaced
 // file's rights and owner, and leaves no temporary file when a signal ends it.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "FolderWatch.h"
 #include "ProcessRunner.h"
 #include "SynthRecording.h"
@@ -20,7 +21,7 @@ namespace {
 
 ProcessResult RunArchive(const std::vector<std::string>& arguments, const ProcessSettings& settings = {},
                          const WhileRunning& whileRunning = {}) {
-    return RunProcess(VELKOR_ARCHIVE_PROGRAM, arguments, settings, whileRunning);
+    return RunProcess(velkor::build::archiveProgram, arguments, settings, whileRunning);
 }
 
 void ImportInto(const std::string& archive, const std::string& recording) {
@@ -183,14 +184,14 @@ TEST_P(ReplacedOutput, KeepsItsRightsAndOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ReplacedOutput,
-    ::testing::Values(ReplaceCase{"archive_csv",
-                                  VELKOR_ARCHIVE_PROGRAM,
-                                  {"--archive", "archive.sqlite", "export", "--csv", "out.txt"}},
-                      ReplaceCase{"archive_json",
-                                  VELKOR_ARCHIVE_PROGRAM,
-                                  {"--archive", "archive.sqlite", "export", "--json", "out.txt"}},
-                      ReplaceCase{
-                          "decoder_listing", VELKOR_DECODE_PROGRAM, {"--listing", "out.txt", "pass.kss"}}),
+    ::testing::Values(
+        ReplaceCase{"archive_csv",
+                    velkor::build::archiveProgram,
+                    {"--archive", "archive.sqlite", "export", "--csv", "out.txt"}},
+        ReplaceCase{"archive_json",
+                    velkor::build::archiveProgram,
+                    {"--archive", "archive.sqlite", "export", "--json", "out.txt"}},
+        ReplaceCase{"decoder_listing", velkor::build::decodeProgram, {"--listing", "out.txt", "pass.kss"}}),
     [](const auto& info) { return info.param.title; });
 
 struct ExportMode {

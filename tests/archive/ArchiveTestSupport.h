@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuildPaths.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
 #include "archive/OpenArchive.h"
@@ -84,7 +85,7 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 inline std::string Samples(const std::string& name) {
-    return std::string(VELKOR_SAMPLES_DIR) + "/" + name;
+    return std::string(velkor::build::samplesDir) + "/" + name;
 }
 
 } // namespace velkor::test

@@ -1,6 +1,7 @@
 // velkor24-archive as a process: what import, export and info print and write, its exports
 // against velkor24-decode's for the same recordings, and its exit status and messages.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "model/DateTimeText.h"
 
@@ -16,7 +17,7 @@ const std::vector<std::string> kSampleNames = {
     "velkor24-2026-03-14-pass1.kss", "velkor24-2026-03-14-pass2.kss", "velkor24-2026-03-15-passes1-4.kss"};
 
 ProcessResult RunArchive(const std::vector<std::string>& arguments) {
-    return RunProcess(VELKOR_ARCHIVE_PROGRAM, arguments);
+    return RunProcess(velkor::build::archiveProgram, arguments);
 }
 
 std::vector<std::string> SamplePaths() {
@@ -151,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ArchiveEscapedName, testing::ValuesIn(kEscapedNa
 TEST(ArchiveTool, DefaultArchiveLivesUnderTheXdgDataHome) {
     ScratchFolder folder;
     const ProcessResult run =
-        RunProcess("/usr/bin/env",
-                   {"XDG_DATA_HOME=" + folder / "data", VELKOR_ARCHIVE_PROGRAM, "import", SamplePaths()[0]});
+        RunProcess("/usr/bin/env", {"XDG_DATA_HOME=" + folder / "data", velkor::build::archiveProgram,
+                                    "import", SamplePaths()[0]});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data/velkor24/archive.sqlite"));
 }

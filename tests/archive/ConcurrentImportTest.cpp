@@ -1,6 +1,7 @@
 // Two programs importing the same recording into one archive at the same moment: both end
 // well, and the archive holds every beacon and every reception once.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "ProcessDeadline.h"
 
 #include <thread>
@@ -31,12 +32,12 @@ TEST(ConcurrentImport, SameRecordingTwiceAtOnceStoresEachBeaconOnce) {
         const std::string archive = folder / ("archive" + std::to_string(round) + ".sqlite");
         // The archive is there before the two imports meet in it, as a station's archive is.
         const ProcessResult made =
-            RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, {"--archive", archive, "import", other});
+            RunWithin(60s, velkor::build::archiveProgram, {"--archive", archive, "import", other});
         ASSERT_EQ(made.exitStatus, 0) << made.err;
         const std::vector<std::string> arguments{"--archive", archive, "import", recording};
         ProcessResult first;
-        std::thread other([&] { first = RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, arguments); });
-        const ProcessResult second = RunWithin(60s, VELKOR_ARCHIVE_PROGRAM, arguments);
+        std::thread other([&] { first = RunWithin(60s, velkor::build::archiveProgram, arguments); });
+        const ProcessResult second = RunWithin(60s, velkor::build::archiveProgram, arguments);
         other.join();
         const ProcessResult* const runs[] = {&first, &second};
         for (const ProcessResult* run : runs) {

@@ -4,6 +4,7 @@
 #include "ArchiveBackend.h"
 #include "ArchiveProgram.h"
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "GeneratedRecordings.h"
 #include "ProcessRunner.h"
 #include "archive/PgConnection.h"
@@ -25,7 +26,7 @@ const std::vector<std::string> kSampleNames = {
     "velkor24-2026-03-14-pass1.kss", "velkor24-2026-03-14-pass2.kss", "velkor24-2026-03-15-passes1-4.kss"};
 
 ProcessResult RunArchive(const std::vector<std::string>& arguments) {
-    return RunProcess(VELKOR_ARCHIVE_PROGRAM, arguments);
+    return RunProcess(velkor::build::archiveProgram, arguments);
 }
 
 ProcessResult ImportSamples(const std::string& archive) {

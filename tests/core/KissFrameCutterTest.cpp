@@ -1,4 +1,5 @@
 #include "intake/KissFrameCutter.h"
+#include "BuildPaths.h"
 #include "HexBytes.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ Bytes ReadFile(const std::filesystem::path& path) {
 // The samples and the fuzz seeds, each cut at random places a few times over.
 TEST(KissFrameCutter, RandomChunkingsOfRealRecordings) {
     std::vector<std::filesystem::path> files;
-    for (const char* folder : {VELKOR_SAMPLES_DIR, VELKOR_FUZZ_CORPUS_DIR})
+    for (const char* folder : {velkor::build::samplesDir, velkor::build::fuzzCorpusDir})
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (entry.path().extension() == ".kss")
                 files.push_back(entry.path());

@@ -1,6 +1,7 @@
 // Telling a KISS recording from a file of another kind opened as one: real files loaded as
 // the window and velkor24-decode load them, then judged by their load and first bytes.
 #include "intake/RecordingVerdict.h"
+#include "BuildPaths.h"
 #include "ScratchDir.h"
 #include "SynthRecording.h"
 #include "intake/FileKind.h"
@@ -62,7 +63,7 @@ Content QuietPass() {
 }
 
 Content Sample(const char* name) {
-    return ScratchDir::Read(std::string(VELKOR_SAMPLES_DIR) + "/" + name);
+    return ScratchDir::Read(std::string(velkor::build::samplesDir) + "/" + name);
 }
 
 struct VerdictCase {

@@ -2,6 +2,7 @@
 // answer against the archive tool's output or the archive library for the same query, and
 // the one-line reasons of bad requests.
 #include "ArchiveTestSupport.h"
+#include "BuildPaths.h"
 #include "LoopbackDashboard.h"
 #include "ProcessRunner.h"
 #include "SynthRecording.h"
@@ -119,7 +120,7 @@ class DashboardBeacons : public DashboardApi, public testing::WithParamInterface
 TEST_P(DashboardBeacons, AreTheArchiveToolsExport) {
     std::vector<std::string> arguments{"--archive", archivePath_, "export"};
     arguments.insert(arguments.end(), GetParam().exportArguments.begin(), GetParam().exportArguments.end());
-    const ProcessResult exported = RunProcess(VELKOR_ARCHIVE_PROGRAM, arguments);
+    const ProcessResult exported = RunProcess(velkor::build::archiveProgram, arguments);
     ASSERT_EQ(exported.exitStatus, 0) << exported.err;
     ASSERT_FALSE(exported.out.empty());
 
@@ -143,7 +144,7 @@ TEST(DashboardLongExport, StreamsInChunksTheSameBytesAsTheTool) {
     Import(*OpenWritable(archivePath), folder / "long.kss");
     for (const auto& [query, format] : {std::pair{"", "--csv"}, std::pair{"?format=json", "--json"}}) {
         const ProcessResult exported =
-            RunProcess(VELKOR_ARCHIVE_PROGRAM, {"--archive", archivePath, "export", format, "-"});
+            RunProcess(velkor::build::archiveProgram, {"--archive", archivePath, "export", format, "-"});
         ASSERT_EQ(exported.exitStatus, 0) << exported.err;
         LoopbackDashboard dashboard(archivePath);
         httplib::Client client = dashboard.Client();

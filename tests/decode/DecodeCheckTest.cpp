@@ -1,5 +1,6 @@
 // --check: one line per value outside its limits, exit 1 on an alarm (2 when the limits cannot
 // be read), for cron after a pass; and the JSON rows' "alarms".
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
@@ -110,7 +111,7 @@ ProcessResult RunDecoderUnprivileged(const std::vector<std::string>& arguments) 
     if (::geteuid() != 0)
         return RunDecoder(arguments);
     std::vector<std::string> command{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                     VELKOR_DECODE_PROGRAM};
+                                     velkor::build::decodeProgram};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProcess("/usr/bin/setpriv", command);
 }

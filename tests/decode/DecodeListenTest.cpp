@@ -1,5 +1,6 @@
 // velkor24-decode --listen: the real program against a KISS server on 127.0.0.1 (a port the
 // system picks), ended by SIGINT as a user ends it with Ctrl-C.
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
@@ -408,7 +409,7 @@ TEST(DecodeListen, ReaderOfStandardOutputGoneEndsTheRunQuietly) {
     const ProcessResult run = RunProcess(
         "/bin/bash",
         {"-c", "timeout -s INT 20 \"$0\" --listen \"$1\" | head -c 10; echo \"${PIPESTATUS[0]}\" >&2",
-         VELKOR_DECODE_PROGRAM, server.Where()});
+         velkor::build::decodeProgram, server.Where()});
 
     EXPECT_EQ(run.out.size(), 10u);
     ASSERT_FALSE(Lines(run.err).empty());

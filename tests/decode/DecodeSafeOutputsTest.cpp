@@ -2,6 +2,7 @@
 // or one another, writes devices and FIFOs in place, leaves no temporary file when it is
 // stopped, and shows no control characters to the terminal.
 
+#include "BuildPaths.h"
 #include "FolderWatch.h"
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
@@ -297,7 +298,7 @@ TEST(DecodeClosedOutput, ReaderGoneEndsTheRunQuietlyAndLeavesNoTemporaryFile) {
     const ProcessResult run = RunProcess(
         "/bin/bash",
         {"-c", "\"$0\" --json - --listing o.lst big.kss | head -c 10; echo \"${PIPESTATUS[0]}\" >&2",
-         VELKOR_DECODE_PROGRAM},
+         velkor::build::decodeProgram},
         {folder.Path().string(), std::nullopt});
 
     EXPECT_EQ(run.out.size(), 10u);

@@ -1,5 +1,6 @@
 // Recordings that are streams: a FIFO and standard input go through the same streaming cutter
 // as a file, and an endless piece without a FEND costs no memory.
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "ScratchFolder.h"
 #include "TestBeacons.h"
@@ -80,8 +81,8 @@ TEST(DecodeStreamInput, StandardInputGivesWhatTheFileGives) {
     const std::string path = folder.Write("pass.kss", recording);
 
     const ProcessResult fromFile = RunDecoder({"--json", "-", "--listing", "-", path});
-    const ProcessResult fromPipe = RunProcess(
-        "/bin/sh", {"-c", "cat \"$1\" | \"$2\" --json - --listing - -", "sh", path, VELKOR_DECODE_PROGRAM});
+    const ProcessResult fromPipe = RunProcess("/bin/sh", {"-c", "cat \"$1\" | \"$2\" --json - --listing - -",
+                                                          "sh", path, velkor::build::decodeProgram});
     EXPECT_EQ(fromPipe.exitStatus, 0) << fromPipe.err;
     EXPECT_EQ(fromPipe.out, fromFile.out);
     EXPECT_NE(fromPipe.out.find("\"rx_time\":\"2026-12-13 10:20:30\""), std::string::npos);

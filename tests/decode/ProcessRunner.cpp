@@ -1,4 +1,5 @@
 #include "ProcessRunner.h"
+#include "BuildPaths.h"
 
 #include <array>
 #include <cerrno>
@@ -114,7 +115,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 ProcessResult RunDecoder(const std::vector<std::string>& arguments, const ProcessSettings& settings,
                          const WhileRunning& whileRunning) {
-    return RunProcess(VELKOR_DECODE_PROGRAM, arguments, settings, whileRunning);
+    return RunProcess(velkor::build::decodeProgram, arguments, settings, whileRunning);
 }
 
 } // namespace velkor::test

@@ -1,5 +1,6 @@
 // What the server does about clients that ask too much: a body past its limit, a request
 // left half sent, more connections than it serves at once; and how it starts and refuses to.
+#include "BuildPaths.h"
 #include "ProcessRunner.h"
 #include "ServerProcess.h"
 #include "SubmissionClient.h"
@@ -241,7 +242,7 @@ TEST_P(ServerStart, RefusesWithItsExitStatus) {
         if (argument == "FOLDER")
             argument = folder.Path().string();
     }
-    const ProcessResult result = RunProcess(VELKOR_SERVER_PROGRAM, arguments);
+    const ProcessResult result = RunProcess(velkor::build::serverProgram, arguments);
     EXPECT_EQ(result.exitStatus, GetParam().exitStatus) << result.err;
     if (!GetParam().err.empty())
         EXPECT_EQ(result.err, GetParam().err);
@@ -261,9 +262,9 @@ namespace {
 // An archive on a database server that cannot be reached (or is not built in): refused with
 // status 1, and the URI's password never printed.
 TEST(ServerStartDatabase, RefusesWithoutShowingThePassword) {
-    const ProcessResult result =
-        RunProcess(VELKOR_SERVER_PROGRAM, {"--archive", "postgresql://station:s3cret@127.0.0.1:1/velkor",
-                                           "--listen", "127.0.0.1:0"});
+    const ProcessResult result = RunProcess(
+        velkor::build::serverProgram,
+        {"--archive", "postgresql://station:s3cret@127.0.0.1:1/velkor", "--listen", "127.0.0.1:0"});
     EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.err.find("velkor24-server: postgresql://station:***@127.0.0.1:1/velkor"), 0U)
         << result.err;

@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "BuildPaths.h"
 
 #include <chrono>
 #include <csignal>
@@ -36,8 +37,13 @@ ServerProcess::ServerProcess(const ScratchFolder& folder, const std::string& arc
                              const std::vector<std::string>& arguments)
     : errorsPath_(folder / "server-errors.txt") {
     const std::string portFile = folder / "server-port";
-    std::vector<std::string> all = {VELKOR_SERVER_PROGRAM, "--archive",   archive, "--listen",
-                                    "127.0.0.1:0",         "--port-file", portFile};
+    std::vector<std::string> all = {velkor::build::serverProgram,
+                                    "--archive",
+                                    archive,
+                                    "--listen",
+                                    "127.0.0.1:0",
+                                    "--port-file",
+                                    portFile};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::filesystem::remove(portFile);
     id_ = ::fork();

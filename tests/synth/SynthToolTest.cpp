@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SynthRecording.h"
 #include "SynthTime.h"
 
@@ -37,8 +38,8 @@ std::string ScratchPath(const std::string& name) {
 // Runs the tool through the shell with arguments, capturing both output streams.
 ToolRun RunTool(const std::string& arguments) {
     const std::string outPath = ScratchPath("stdout"), errPath = ScratchPath("stderr");
-    const std::string command =
-        std::string("'") + VELKOR_SYNTH_TOOL + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
+    const std::string command = std::string("'") + velkor::build::synthProgram + "' " + arguments + " >'" +
+                                outPath + "' 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
 }
@@ -216,7 +217,7 @@ TEST(SynthSamples, AreWhatTheGeneratorMakesOfTheirOptions) {
         {"velkor24-2026-03-15-passes1-4.kss", busy},
     };
     for (const SampleCase& sample : samples) {
-        const std::string bytes = ReadFile(std::string(VELKOR_SAMPLES_DIR) + "/" + sample.file);
+        const std::string bytes = ReadFile(std::string(velkor::build::samplesDir) + "/" + sample.file);
         EXPECT_EQ(bytes, AsText(MakeRecording(sample.options)))
             << sample.file << " differs from the generator's output: run scripts/make-samples";
     }

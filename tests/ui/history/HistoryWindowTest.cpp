@@ -3,6 +3,7 @@
 // lines, the alarm list, zoom re-queries, CSV and PNG exports, remembered choices, and
 // archives that cannot be read.
 #include "ui/history/HistoryWindow.h"
+#include "BuildPaths.h"
 #include "HistoryTestSupport.h"
 #include "UiTestSupport.h"
 #include "archive/RecordingImporter.h"
@@ -682,10 +683,10 @@ private slots:
 
         const QString tools = folder_.filePath("tool.csv");
         QProcess tool;
-        tool.start(VELKOR_ARCHIVE_PROGRAM, {"--archive", archive_, "export", "--from",
-                                            QString::fromStdString(UtcDateTimeText(span.from)), "--to",
-                                            QString::fromStdString(UtcDateTimeText(span.to)), "--kind", "0",
-                                            "--channels", "3,5", "--csv", tools});
+        tool.start(velkor::build::archiveProgram, {"--archive", archive_, "export", "--from",
+                                                   QString::fromStdString(UtcDateTimeText(span.from)), "--to",
+                                                   QString::fromStdString(UtcDateTimeText(span.to)), "--kind",
+                                                   "0", "--channels", "3,5", "--csv", tools});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
         const QByteArray csv = ReadAll(ours);
