@@ -78,8 +78,11 @@ bench: deps
 sanitize: sanitize-build
 	@ctest --test-dir build-sanitize --output-on-failure -j$(TEST_JOBS)
 
+# Line tables are all a sanitizer's report needs to name file and line; full debug information
+# would make every object and link of this build several times larger.
 sanitize-build: deps
 	@CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKOR_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
 	  -DVELKOR_BUILD_BENCH=OFF -DVELKOR_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-sanitize
 
