@@ -1,5 +1,7 @@
 #include "LiveTestSupport.h"
 
+#include "LoopbackPort.h"
+
 #include "intake/KissFrameEncoding.h"
 
 #include <QTest>
@@ -44,10 +46,7 @@ void Send(QTcpSocket& client, ByteView bytes) {
 }
 
 quint16 UnusedPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        throw std::runtime_error("cannot find a free port on 127.0.0.1");
-    return probe.serverPort(); // closed when probe goes
+    return UnusedLoopbackPort();
 }
 
 Endpoint Loopback(quint16 port) {

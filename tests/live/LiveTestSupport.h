@@ -69,7 +69,8 @@ Bytes Kiss(std::initializer_list<Bytes> bodies);
 // Sends bytes and hands them to the system.
 void Send(QTcpSocket& client, ByteView bytes);
 
-// A port on 127.0.0.1 where nothing listens: connections to it are refused.
+// A port on 127.0.0.1 where nothing listens: connections to it are refused until the test
+// starts its own server there (UnusedLoopbackPort).
 quint16 UnusedPort();
 Endpoint Loopback(quint16 port);
 

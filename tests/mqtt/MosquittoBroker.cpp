@@ -1,5 +1,7 @@
 #include "MosquittoBroker.h"
 
+#include "LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -53,14 +55,7 @@ void RunQuietly(const std::string& program, const std::vector<std::string>& argu
 } // namespace
 
 int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot find a free port on 127.0.0.1");
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return UnusedLoopbackPort();
 }
 
 MosquittoBroker::MosquittoBroker(const std::string& user, const std::string& password)
