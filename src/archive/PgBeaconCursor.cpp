@@ -6,13 +6,13 @@
 namespace velkor {
 namespace {
 
-constexpr int kIdColumn = 3;
-constexpr int kFirstValueColumn = 4;
+constexpr int kPgIdColumn = 3;
+constexpr int kPgFirstValueColumn = 4;
 constexpr const char* kFetch = "FETCH 5000 FROM beacons";
 
 // Only channel numbers checked against the catalogue become part of the text; the kind and
 // the times are bound. The time index gives the rows in (time, id) order without sorting.
-std::string QuerySql(const BeaconQuery& query) {
+std::string PgQuerySql(const BeaconQuery& query) {
     std::string sql = "DECLARE beacons NO SCROLL CURSOR FOR SELECT utc_time, time_source, ";
     sql += query.withBodies ? "body, id" : "NULL, id";
     for (const int channel : query.channels)
@@ -29,7 +29,7 @@ PgBeaconCursor::PgBeaconCursor(const std::string& uri, const BeaconQuery& query,
     , withReceptions_(query.withReceptions)
     , where_(std::move(where)) {
     db_.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    db_.Exec(QuerySql(query),
+    db_.Exec(PgQuerySql(query),
              {PgValue(static_cast<std::int64_t>(query.kind)), PgValue(query.from), PgValue(query.to)});
 }
 
@@ -50,12 +50,12 @@ ArchiveResult<bool> PgBeaconCursor::Next(BeaconRow& row) {
         row.time.seconds = rows.Int(r, 0);
         row.time.source = rows.Int(r, 1) == 0 ? BeaconTimeSource::Reception : BeaconTimeSource::ObcClock;
         row.receptions = withReceptions_ ? receptions_[static_cast<std::size_t>(r)] : 0;
-        row.id = rows.Int(r, kIdColumn);
+        row.id = rows.Int(r, kPgIdColumn);
         if (withBodies_)
             row.body = rows.Bytes(r, 2);
         row.values.resize(channelCount_);
         for (std::size_t c = 0; c < channelCount_; ++c)
-            row.values[c] = rows.Real(r, kFirstValueColumn + static_cast<int>(c));
+            row.values[c] = rows.Real(r, kPgFirstValueColumn + static_cast<int>(c));
         return true;
     } catch (const PgFailure& failure) {
         return ArchiveError{where_, failure.what()};
@@ -69,7 +69,7 @@ void PgBeaconCursor::Fetch() {
         return;
     std::vector<std::int64_t> ids(static_cast<std::size_t>(rows_->Count()));
     for (int r = 0; r < rows_->Count(); ++r)
-        ids[static_cast<std::size_t>(r)] = rows_->Int(r, kIdColumn);
+        ids[static_cast<std::size_t>(r)] = rows_->Int(r, kPgIdColumn);
     // In the cursor's transaction: the counts are those of the rows' snapshot.
     receptions_ = CountReceptions(db_, ids);
 }

@@ -10,7 +10,7 @@ namespace {
 // Any number, as long as it is this program's: held while the schema is made or upgraded.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(5649843124)";
 
-constexpr const char* kSourceTable = R"(
+constexpr const char* kPgSourceTable = R"(
 CREATE TABLE source (
     id bigserial PRIMARY KEY,
     name text NOT NULL,
@@ -22,7 +22,7 @@ CREATE TABLE source (
     UNIQUE (size, digest)
 ))";
 
-constexpr const char* kReceptionTable = R"(
+constexpr const char* kPgReceptionTable = R"(
 CREATE TABLE reception (
     source bigint NOT NULL,
     byte_offset bigint NOT NULL,
@@ -42,7 +42,7 @@ constexpr const char* kIndexes[] = {"CREATE UNIQUE INDEX beacon_by_body ON beaco
                                     "CREATE INDEX beacon_by_time ON beacon (kind, utc_time, id)",
                                     "CREATE INDEX reception_by_beacon ON reception (beacon)"};
 
-std::string BeaconTable() {
+std::string PgBeaconTable() {
     std::string sql = R"(
 CREATE TABLE beacon (
     id bigserial PRIMARY KEY,
@@ -118,9 +118,9 @@ std::optional<ArchiveError> PgSchema::Refusal(const Look& look, const std::strin
 }
 
 void PgSchema::Create(PgConnection& db) {
-    db.Exec(kSourceTable);
-    db.Exec(BeaconTable());
-    db.Exec(kReceptionTable);
+    db.Exec(kPgSourceTable);
+    db.Exec(PgBeaconTable());
+    db.Exec(kPgReceptionTable);
     for (const char* index : kIndexes)
         db.Exec(index);
     for (const RecordKind kind : {RecordKind::Kind0, RecordKind::Kind1})

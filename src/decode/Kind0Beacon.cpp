@@ -8,7 +8,7 @@ namespace {
 using F = FieldForm;
 
 // Payload offsets; every field lies in bytes 4 to 86, without gaps or overlaps.
-constexpr std::array<BeaconField, 39> kLayout{{
+constexpr std::array<BeaconField, 39> kKind0Layout{{
     {4, F::Time, -1, TimeField::Eps},
     {8, F::U16, 0},
     {10, F::U16, 1},
@@ -53,11 +53,11 @@ constexpr std::array<BeaconField, 39> kLayout{{
 } // namespace
 
 std::span<const BeaconField> Kind0Layout() {
-    return kLayout;
+    return kKind0Layout;
 }
 
 bool DecodeKind0Beacon(const FrameBuffer& frame, const std::string& rxTime, RecordTable& kind0Records) {
-    return DecodeBeacon(kLayout, frame, rxTime, kind0Records);
+    return DecodeBeacon(kKind0Layout, frame, rxTime, kind0Records);
 }
 
 } // namespace velkor

@@ -8,7 +8,7 @@ namespace {
 using F = FieldForm;
 
 // Payload offsets; every field lies in bytes 4 to 126, unaligned, without gaps or overlaps.
-constexpr std::array<BeaconField, 51> kLayout{{
+constexpr std::array<BeaconField, 51> kKind1Layout{{
     {4, F::Time, -1, TimeField::Eps},
     {8, F::U32, 36},
     {12, F::U32, 37},
@@ -65,11 +65,11 @@ constexpr std::array<BeaconField, 51> kLayout{{
 } // namespace
 
 std::span<const BeaconField> Kind1Layout() {
-    return kLayout;
+    return kKind1Layout;
 }
 
 bool DecodeKind1Beacon(const FrameBuffer& frame, const std::string& rxTime, RecordTable& kind1Records) {
-    return DecodeBeacon(kLayout, frame, rxTime, kind1Records);
+    return DecodeBeacon(kKind1Layout, frame, rxTime, kind1Records);
 }
 
 } // namespace velkor

@@ -21,7 +21,7 @@ constexpr int kBackgroundNice = 19;
 // another. A flood's batches beyond them give their memory back.
 constexpr std::size_t kSpareBatches = 2;
 
-struct FrameHash {
+struct RepeatHash {
     std::size_t operator()(const QueuedFrame* frame) const {
         std::size_t hash = std::hash<std::int64_t>()(frame->receptionMs);
         for (const std::uint8_t byte : frame->body)
@@ -30,7 +30,7 @@ struct FrameHash {
     }
 };
 
-struct SameFrame {
+struct SameRepeat {
     bool operator()(const QueuedFrame* a, const QueuedFrame* b) const {
         return a->receptionMs == b->receptionMs && a->body == b->body;
     }
@@ -39,7 +39,7 @@ struct SameFrame {
 // The frames without those that repeat an earlier one of the pass (same body, same time): a
 // modem that hands a beacon on twice within its second costs the outbox nothing.
 std::vector<QueuedFrame> WithoutRepeats(std::vector<QueuedFrame>& frames) {
-    std::unordered_set<const QueuedFrame*, FrameHash, SameFrame> seen;
+    std::unordered_set<const QueuedFrame*, RepeatHash, SameRepeat> seen;
     std::vector<QueuedFrame> distinct;
     for (QueuedFrame& frame : frames)
         if (seen.insert(&frame).second)

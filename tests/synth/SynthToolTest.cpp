@@ -136,7 +136,7 @@ const BadSizeCase kBadSizes[] = {
     {"Overflowing", "99999999999999999999g"},
 };
 
-class SynthBadSize : public testing::TestWithParam<BadSizeCase> {};
+class SynthBadSize : public ::testing::TestWithParam<BadSizeCase> {};
 
 TEST_P(SynthBadSize, IsAUsageErrorThatNamesTheOptionAndTheRange) {
     const BadSizeCase& c = GetParam();
@@ -149,8 +149,8 @@ TEST_P(SynthBadSize, IsAUsageErrorThatNamesTheOptionAndTheRange) {
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SynthBadSize, testing::ValuesIn(kBadSizes),
-                         [](const testing::TestParamInfo<BadSizeCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Sizes, SynthBadSize, ::testing::ValuesIn(kBadSizes),
+                         [](const ::testing::TestParamInfo<BadSizeCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -13,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kProgramName = "velkor24-archive";
+constexpr std::string_view kImportProgramName = "velkor24-archive";
 
 std::string Megabytes(std::uint64_t bytes) {
     char text[32];
@@ -35,7 +35,8 @@ public:
         if (now < next_ || done >= total)
             return;
         next_ = now + std::chrono::seconds(1);
-        err_ << MessageLine(kProgramName, path_ + ": " + Megabytes(done) + " of " + Megabytes(total) + " MB")
+        err_ << MessageLine(kImportProgramName,
+                            path_ + ": " + Megabytes(done) + " of " + Megabytes(total) + " MB")
              << std::flush;
     }
 
@@ -94,11 +95,11 @@ int RunImport(TelemetryArchive& archive, const std::vector<std::string>& recordi
         };
         const ArchiveResult<ImportReport> report = RecordingImporter(archive, options).Import(path);
         if (!report) {
-            err << MessageLine(kProgramName, report.Error().Message()) << std::flush;
+            err << MessageLine(kImportProgramName, report.Error().Message()) << std::flush;
             return kExitFailure;
         }
         if (report->unreadable) {
-            err << MessageLine(kProgramName, *report->unreadable) << std::flush;
+            err << MessageLine(kImportProgramName, *report->unreadable) << std::flush;
             status = kExitFailure;
             continue;
         }

@@ -10,9 +10,9 @@
 namespace velkor::ui {
 namespace {
 
-constexpr double kDay = 86400.0;
+constexpr double kDaySeconds = 86400.0;
 // 1970-01-01 was a Thursday: weeks start four days later, on a Monday.
-constexpr double kFirstMonday = 4 * kDay;
+constexpr double kFirstMonday = 4 * kDaySeconds;
 
 QDateTime Utc(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000.0)),
@@ -33,15 +33,15 @@ double UtcTimeTicker::ShortestSeconds(const Step& step) {
     case Unit::Second:
         return step.count;
     case Unit::Day:
-        return step.count * kDay;
+        return step.count * kDaySeconds;
     case Unit::Week:
-        return step.count * 7 * kDay;
+        return step.count * 7 * kDaySeconds;
     case Unit::Month:
-        return step.count * 28 * kDay;
+        return step.count * 28 * kDaySeconds;
     case Unit::Year:
         break;
     }
-    return step.count * 365 * kDay;
+    return step.count * 365 * kDaySeconds;
 }
 
 double UtcTimeTicker::Room() const {

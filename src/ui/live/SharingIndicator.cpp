@@ -7,22 +7,22 @@
 namespace velkor::ui {
 namespace {
 
-QString Text(const std::string& text) {
+QString QText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 QString ServerLines(const ServerShareCounts& server) {
     QString lines = QStringLiteral("%1: %2 sent, %3 queued, %4 rejected, %5 dropped")
-                        .arg(Text(server.server))
+                        .arg(QText(server.server))
                         .arg(server.sent)
                         .arg(server.queued)
                         .arg(server.rejected)
                         .arg(server.dropped);
     if (!server.lastRejection.empty())
-        lines += QStringLiteral("\n  last rejection: ") + Text(server.lastRejection);
+        lines += QStringLiteral("\n  last rejection: ") + QText(server.lastRejection);
     if (!server.lastFailure.empty())
         lines += QStringLiteral("\n  last failure: %1 (%2 in a row)")
-                     .arg(Text(server.lastFailure))
+                     .arg(QText(server.lastFailure))
                      .arg(server.failuresInARow);
     return lines;
 }
