@@ -84,26 +84,37 @@ MqttCounts MqttLink::Counts() const {
 
 bool MqttLink::Accepts(std::size_t count) {
     const std::lock_guard lock(handleMutex_);
-    return connected_ && unacknowledged_.load() + static_cast<std::int64_t>(count) <= kMaxUnacknowledged;
+    return RoomLocked(count);
+}
+
+// Whether count more messages may be handed over or held now.
+bool MqttLink::RoomLocked(std::size_t count) const {
+    const auto waiting = static_cast<std::int64_t>(count + held_.size()) + unacknowledged_.load();
+    return (connected_ || !firstConnectionMade_) && waiting <= kMaxUnacknowledged;
 }
 
 bool MqttLink::Publish(const std::vector<MqttMessage>& messages) {
     const std::lock_guard lock(handleMutex_);
-    const auto count = static_cast<std::int64_t>(messages.size());
-    if (!connected_ || unacknowledged_.load() + count > kMaxUnacknowledged) {
-        dropped_ += static_cast<std::uint64_t>(count);
+    if (!RoomLocked(messages.size())) {
+        dropped_ += messages.size();
         return false;
     }
-    for (const MqttMessage& message : messages) {
-        const int result = mosquitto_publish(handle_, nullptr, message.topic.c_str(),
-                                             static_cast<int>(message.payload.size()), message.payload.data(),
-                                             1, message.retain);
-        if (result == MOSQ_ERR_SUCCESS)
-            ++unacknowledged_;
-        else
-            ++dropped_;
-    }
+    if (!connected_)
+        held_.insert(held_.end(), messages.begin(), messages.end());
+    else
+        for (const MqttMessage& message : messages)
+            PublishLocked(message);
     return true;
+}
+
+void MqttLink::PublishLocked(const MqttMessage& message) {
+    const int result =
+        mosquitto_publish(handle_, nullptr, message.topic.c_str(), static_cast<int>(message.payload.size()),
+                          message.payload.data(), 1, message.retain);
+    if (result == MOSQ_ERR_SUCCESS)
+        ++unacknowledged_;
+    else
+        ++dropped_;
 }
 
 void MqttLink::OnConnect(mosquitto*, void* self, int answer) {
@@ -132,6 +143,11 @@ void MqttLink::Run() {
         Tell(MqttState::WaitingToReconnect, std::move(reason), Seconds(delay));
         std::unique_lock lock(wakeMutex_);
         wake_.wait_for(lock, delay, [this] { return Stopping(); });
+    }
+    {
+        const std::lock_guard lock(handleMutex_); // stopped before any connection
+        dropped_ += held_.size();
+        held_.clear();
     }
     Tell(MqttState::Off);
 }
@@ -193,6 +209,11 @@ void MqttLink::OnConnected(mosquitto* handle, int& failures) {
     {
         const std::lock_guard lock(handleMutex_);
         connected_ = true;
+        firstConnectionMade_ = true;
+        for (const MqttMessage& message : held_)
+            PublishLocked(message);
+        held_.clear();
+        held_.shrink_to_fit();
     }
     Tell(MqttState::Connected);
 }

@@ -20,7 +20,9 @@ namespace velkor {
 // The connection to one MQTT broker, kept on a thread of its own: it connects, tells the
 // broker its last will (PREFIX/status "offline", retained), says "online" once connected,
 // and after a failed attempt or a lost connection tries again after the live source's delays
-// (1 s doubling to 30 s). Messages are handed over from any thread and never wait: while the
+// (1 s doubling to 30 s). Messages are handed over from any thread and never wait. Until the
+// first connection they are held (as many as may wait for an acknowledgement), so that what a
+// modem hands over at the start is not lost to the time a connection takes; later, while the
 // broker is away, or while too many messages wait for its acknowledgement, they are dropped
 // and counted, so a broker that is gone or slow costs the caller nothing and holds no memory.
 // Every libmosquitto call on the handle but the publishing is made on the link's thread.
@@ -33,8 +35,9 @@ public:
     MqttLink& operator=(const MqttLink&) = delete;
 
     void Start();
-    // Hands all the messages to the broker (QoS 1), or, when the link is not connected or
-    // the broker is behind, none of them: they count as dropped. True when handed over.
+    // Hands all the messages to the broker (QoS 1), holds them for the first connection, or,
+    // when the link is not connected or the broker is behind, keeps none of them: they count as
+    // dropped. True when handed over or held.
     bool Publish(const std::vector<MqttMessage>& messages);
     // Whether count messages would be handed over now: a caller can spare itself making
     // messages that would only be dropped. Those it then does not publish it counts with Drop.
@@ -55,6 +58,8 @@ private:
     std::string Session(int& failures);
     mosquitto* OpenHandle();
     void OnConnected(mosquitto* handle, int& failures);
+    void PublishLocked(const MqttMessage& message);
+    bool RoomLocked(std::size_t count) const;
     void DropHandle(mosquitto* handle);
     void Farewell(mosquitto* handle);
     void PublishStatus(mosquitto* handle, const char* text);
@@ -66,9 +71,11 @@ private:
     std::function<void(const MqttStatus&)> onStatus_;
     std::thread thread_;
 
-    std::mutex handleMutex_; // guards handle_ and connected_ against Publish
+    std::mutex handleMutex_; // guards handle_, connected_ and the held messages against Publish
     mosquitto* handle_ = nullptr;
     bool connected_ = false;
+    bool firstConnectionMade_ = false;
+    std::vector<MqttMessage> held_; // handed over before the first connection
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;

@@ -195,6 +195,34 @@ TEST(DecodeMqtt, BrokerRestartedMidRunDropsAndReconnects) {
         << run.err;
 }
 
+// What the modem hands over before the broker has answered the first connection (here a
+// broker that does not answer yet) waits for that connection: every message arrives, in order.
+TEST(DecodeMqtt, WhatArrivesBeforeTheFirstConnectionIsAllPublished) {
+    MosquittoBroker broker;
+    KissFeed feed;
+    ScratchFolder folder;
+    const std::string json = folder / "live.json";
+    const TestSubscriber watch(broker.Port(), "velkor24/#");
+    broker.Freeze();
+    const ProcessResult run =
+        RunWhile({"--listen", feed.Where(), "--json", json, "--mqtt", broker.Where()}, [&] {
+            feed.Send(HandBuiltPass());
+            EXPECT_TRUE(WaitForLines(folder, "live.json", 2));
+            broker.Thaw();
+            EXPECT_TRUE(watch.Payload("velkor24/channel/83").has_value()) << "the pass's last message";
+        });
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> rows = Lines(folder.Read("live.json"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(watch.Payloads("velkor24/kind0"), std::vector<std::string>{rows[0]});
+    EXPECT_EQ(watch.Payloads("velkor24/kind1"), std::vector<std::string>{rows[1]});
+    EXPECT_EQ(watch.Payloads("velkor24/status").front(), "online") << "the station before its records";
+    EXPECT_TRUE(Contains(run.err, "velkor24-decode: MQTT: published 86 messages to " + broker.Where() +
+                                      ", 0 dropped, 0 reconnections\n"))
+        << run.err;
+}
+
 // A broker that holds the connection but answers nothing (stopped with SIGSTOP) is the worst
 // case: messages wait for its acknowledgement. Only so many may; the rest are dropped, and
 // every message is either published or dropped once the broker answers again.

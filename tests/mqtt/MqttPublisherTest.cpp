@@ -72,9 +72,11 @@ struct StatusLog {
     std::vector<qint64> connectingMs; // when each attempt began
 };
 
-// Nothing at the broker's address: the publisher tries again after 1 s, then 2 s (the live
-// source's delays), drops what it is given meanwhile, and connects once the broker is there.
-TEST(MqttPublisher, ReconnectsWithLiveDelaysAndDropsWhileAway) {
+// Nothing at the broker's address at first: the publisher tries again after 1 s, then 2 s (the
+// live source's delays), holds what it is given for its first connection, and hands that over
+// in order once the broker is there. (Once connected, what comes while the broker is away
+// again is dropped: DecodeMqtt.BrokerRestartedMidRunDropsAndReconnects.)
+TEST(MqttPublisher, ReconnectsWithLiveDelaysAndHoldsWhatComesBeforeTheFirstConnection) {
     MosquittoBroker broker;
     broker.Stop();
     MqttPublisher publisher(Settings("127.0.0.1", static_cast<std::uint16_t>(broker.Port()), "velkor24"));
@@ -93,37 +95,51 @@ TEST(MqttPublisher, ReconnectsWithLiveDelaysAndDropsWhileAway) {
     const std::string waiting =
         "MQTT: waiting 2 s to reconnect to " + broker.Where() + " (Connection refused)";
     ASSERT_TRUE(WaitUntil([&] { return !log.texts.empty() && log.texts.back() == waiting; }, 6000));
-    publisher.PublishRecord(RecordKind::Kind0, Kind0Row());
-    EXPECT_EQ(publisher.Counts().dropped, 37u) << "the row and the 36 kind-0 channels";
+    nlohmann::ordered_json early = Kind0Row();
+    early["values"][0] = 4000;
+    publisher.PublishRecord(RecordKind::Kind0, early);
+    EXPECT_EQ(publisher.Counts().dropped, 0u) << "held for the first connection";
 
     ASSERT_GE(log.connectingMs.size(), 2u);
     EXPECT_NEAR(static_cast<double>(log.connectingMs[1] - log.connectingMs[0]), 1000.0, 300.0);
     EXPECT_EQ(log.texts[1], "MQTT: waiting 1 s to reconnect to " + broker.Where() + " (Connection refused)");
 
     broker.Start();
+    // Subscribed before the publisher's next attempt, 2 s after its last.
+    const TestSubscriber watch(broker.Port(), "velkor24/#");
     ASSERT_TRUE(WaitUntil([&] { return publisher.State() == MqttState::Connected; }, 5000));
     EXPECT_EQ(log.texts.back(), "MQTT: connected to " + broker.Where());
     EXPECT_NEAR(static_cast<double>(log.connectingMs[2] - log.connectingMs[1]), 2000.0, 300.0);
-    const TestSubscriber watch(broker.Port(), "velkor24/#");
     publisher.PublishRecord(RecordKind::Kind0, Kind0Row());
-    ASSERT_TRUE(WaitUntil([&] { return publisher.Counts().published == 37; }));
+    ASSERT_TRUE(WaitUntil([&] { return publisher.Counts().published == 74; }));
     publisher.Stop();
 
+    EXPECT_EQ(watch.Payloads("velkor24/channel/0"), (std::vector<std::string>{"4000", "4100"}));
     EXPECT_EQ(watch.Payload("velkor24/channel/23"), "-1.5");
     EXPECT_EQ(watch.Payload("velkor24/channel/35"), "0.1");
     EXPECT_EQ(watch.Payloads("velkor24/channel/40"), std::vector<std::string>{});
-    EXPECT_EQ(watch.Payloads("velkor24/kind0"), std::vector<std::string>{Kind0Row().dump()});
+    EXPECT_EQ(watch.Payloads("velkor24/kind0"), (std::vector<std::string>{early.dump(), Kind0Row().dump()}));
     EXPECT_EQ(RetainedMessages(broker.Port(), "velkor24", 37)["velkor24/status"], "offline");
     const MqttCounts counts = publisher.Counts();
-    EXPECT_EQ(counts.published, 37u);
-    EXPECT_EQ(counts.dropped, 37u);
+    EXPECT_EQ(counts.published, 74u);
+    EXPECT_EQ(counts.dropped, 0u);
     EXPECT_EQ(counts.reconnections, 0u) << "the first connection is no reconnection";
     EXPECT_EQ(publisher.State(), MqttState::Off);
-    ASSERT_GE(toldCounts.size(), 2u) << "the drops while away, then the end";
-    EXPECT_EQ(toldCounts.front().dropped, 37u);
-    EXPECT_EQ(toldCounts.front().published, 0u);
-    EXPECT_EQ(toldCounts.back().published, 37u);
-    EXPECT_EQ(toldCounts.back().dropped, 37u);
+    ASSERT_FALSE(toldCounts.empty());
+    EXPECT_EQ(toldCounts.back().published, 74u);
+    EXPECT_EQ(toldCounts.back().dropped, 0u);
+}
+
+// A publisher stopped before it ever reached its broker counts what it held as dropped.
+TEST(MqttPublisher, WhatWasHeldForAConnectionNeverMadeIsCountedDropped) {
+    MosquittoBroker broker;
+    broker.Stop();
+    MqttPublisher publisher(Settings("127.0.0.1", static_cast<std::uint16_t>(broker.Port()), "velkor24"));
+    ASSERT_EQ(publisher.Start(), std::nullopt);
+    publisher.PublishRecord(RecordKind::Kind0, Kind0Row());
+    publisher.Stop();
+    EXPECT_EQ(publisher.Counts().dropped, 37u) << "the row and the 36 kind-0 channels";
+    EXPECT_EQ(publisher.Counts().published, 0u);
 }
 
 } // namespace
