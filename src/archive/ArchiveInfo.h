@@ -18,7 +18,8 @@ struct ArchiveInfo {
 
     std::string location;
     int schemaVersion = 0;
-    std::uint64_t fileBytes = 0;
+    std::uint64_t fileBytes = 0;      // the file's size, or the database's on its server
+    bool onServer = false;            // a database server's, not a file's
     std::array<KindSummary, 2> kinds; // by RecordKind
     std::int64_t receptions = 0;
     std::int64_t sources = 0;

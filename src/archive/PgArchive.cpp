@@ -139,6 +139,7 @@ ArchiveResult<ArchiveInfo> PgArchive::Info() {
         db_->Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         ArchiveInfo info;
         info.location = where_;
+        info.onServer = true;
         info.schemaVersion = version_;
         const PgRows kinds =
             db_->Exec("SELECT kind, count(*), sum(time_source), min(utc_time), max(utc_time) "

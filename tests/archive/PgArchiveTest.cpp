@@ -107,7 +107,10 @@ TEST_F(PgArchive, ExportIsTheSqliteArchivesByteForByte) {
     for (std::size_t line = 1; line < fromFile.size(); ++line) {
         if (fromFile[line].rfind("schema version: ", 0) == 0) { // each store numbers its own
             EXPECT_EQ(fromDatabase[line], "schema version: " + std::to_string(PgSchema::kVersion));
-        } else if (line != 2) { // the file's size, the database's size
+        } else if (line == 2) {
+            EXPECT_EQ(fromFile[line].rfind("file size: ", 0), 0u) << fromFile[line];
+            EXPECT_EQ(fromDatabase[line].rfind("database size: ", 0), 0u) << fromDatabase[line];
+        } else {
             EXPECT_EQ(fromDatabase[line], fromFile[line]);
         }
     }

@@ -50,7 +50,7 @@ int RunInfo(TelemetryArchive& archive, std::ostream& out, std::ostream& err) {
     }
     out << "archive: " << EscapeControlCharacters(info->location) << "\n"
         << "schema version: " << info->schemaVersion << "\n"
-        << "file size: " << info->fileBytes << " bytes\n"
+        << (info->onServer ? "database size: " : "file size: ") << info->fileBytes << " bytes\n"
         << KindLine(0, info->kinds[0]) << "\n"
         << KindLine(1, info->kinds[1]) << "\n"
         << "receptions: " << info->receptions << "\n"
