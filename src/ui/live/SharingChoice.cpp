@@ -13,6 +13,7 @@ constexpr const char* kLatitudeKey = "sharing/latitude";
 constexpr const char* kLongitudeKey = "sharing/longitude";
 constexpr const char* kNoradKey = "sharing/norad";
 constexpr const char* kServersKey = "sharing/servers";
+constexpr const char* kPublicConfirmedKey = "sharing/publicConfirmed";
 constexpr const char* kUrlKey = "url";
 constexpr const char* kOnKey = "on";
 constexpr const char* kMqttKey = "mqtt/publish";
@@ -45,6 +46,10 @@ SharingChoice SharingChoice::Recall() {
         }
         settings.endArray();
     }
+    choice.publicConfirmed = settings.value(kPublicConfirmedKey, false).toBool();
+    for (SharingServer& server : choice.servers)
+        if (server.url == kSatnogsUrl && !choice.publicConfirmed)
+            server.on = false;
     choice.mqtt = settings.value(kMqttKey, false).toBool();
     choice.mqttBroker = settings.value(kBrokerKey).toString();
     choice.mqttTopic = settings.value(kTopicKey, kMqttDefaultTopicPrefix).toString();
@@ -67,6 +72,7 @@ void SharingChoice::Remember() const {
         settings.setValue(kOnKey, servers[static_cast<std::size_t>(i)].on);
     }
     settings.endArray();
+    settings.setValue(kPublicConfirmedKey, publicConfirmed);
     settings.setValue(kMqttKey, mqtt);
     settings.setValue(kBrokerKey, mqttBroker);
     settings.setValue(kTopicKey, mqttTopic);
@@ -76,7 +82,7 @@ void SharingChoice::Remember() const {
 ShareSettings SharingChoice::ShareSettingsAt(const std::string& outboxPath) const {
     ShareSettings settings;
     for (const SharingServer& server : servers)
-        if (server.on)
+        if (server.on && (server.url != kSatnogsUrl || publicConfirmed))
             settings.servers.push_back(server.url.trimmed().toStdString());
     settings.callsign = callsign.trimmed().toStdString();
     settings.latitude = latitude;

@@ -28,7 +28,10 @@ struct SharingChoice {
     double latitude = 0;
     double longitude = 0;
     int noradId = 0;
-    std::vector<SharingServer> servers{{kSatnogsUrl, true}};
+    // The public server is listed but switched off until the operator switches it on, and it
+    // receives beacons only once the operator has confirmed sharing with it.
+    std::vector<SharingServer> servers{{kSatnogsUrl, false}};
+    bool publicConfirmed = false;
 
     bool mqtt = false;  // records heard live go to the broker
     QString mqttBroker; // HOST:PORT, as the decoder's --mqtt takes it
@@ -38,10 +41,13 @@ struct SharingChoice {
     bool operator==(const SharingChoice&) const = default;
 
     // The last choice remembered, or the first run's: sharing off, the public server listed.
+    // A public server switched on without the operator's confirmation (as earlier versions
+    // did by default) comes back switched off.
     static SharingChoice Recall();
     void Remember() const;
 
-    // The library's settings: the servers switched on, the outbox at outboxPath.
+    // The library's settings: the servers switched on (the public one once confirmed), the
+    // outbox at outboxPath.
     ShareSettings ShareSettingsAt(const std::string& outboxPath) const;
     // The broker's settings with password, or nullopt when HOST:PORT does not read as one.
     std::optional<MqttSettings> Mqtt(const std::string& password) const;

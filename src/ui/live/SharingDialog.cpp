@@ -6,12 +6,17 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velkor::ui {
 namespace {
@@ -44,10 +49,18 @@ QString Shown(double degrees) {
     return QString::number(degrees, 'g', 10);
 }
 
+bool AskWhetherToSharePublicly(QWidget* parent) {
+    return QMessageBox::question(parent, "Share with the public database",
+                                 "The beacons this station hears will go to SatNOGS DB under its callsign "
+                                 "and location, where anyone can read them. Share with it?") ==
+           QMessageBox::Yes;
+}
+
 } // namespace
 
 SharingDialog::SharingDialog(const SharingChoice& choice, const QString& password, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+    , confirmPublic_(AskWhetherToSharePublicly) {
     setObjectName("SharingDialog");
     setWindowTitle("Sharing");
     auto* layout = new QVBoxLayout(this);
@@ -74,6 +87,7 @@ SharingDialog::SharingDialog(const SharingChoice& choice, const QString& passwor
         connect(box, &QLineEdit::textChanged, this, &SharingDialog::Check);
     connect(shareBox_, &QGroupBox::toggled, this, &SharingDialog::Check);
     connect(mqttBox_, &QGroupBox::toggled, this, &SharingDialog::Check);
+    connect(servers_, &QListWidget::itemChanged, this, &SharingDialog::OnServerChanged);
     connect(servers_, &QListWidget::itemChanged, this, &SharingDialog::Check);
     Check();
 }
@@ -111,7 +125,7 @@ QWidget* SharingDialog::BuildServers() {
     layout->addWidget(servers_);
     layout->addLayout(row);
     connect(addServer_, &QPushButton::clicked, this, &SharingDialog::AddServer);
-    connect(newServer_, &QLineEdit::returnPressed, this, &SharingDialog::AddServer);
+    newServer_->installEventFilter(this);
     connect(removeServer_, &QPushButton::clicked, this, &SharingDialog::RemoveServer);
     return box;
 }
@@ -140,8 +154,12 @@ QWidget* SharingDialog::BuildMqtt(const QString& password) {
 void SharingDialog::Show(const SharingChoice& choice) {
     shareBox_->setChecked(choice.share);
     callsign_->setText(choice.callsign);
-    latitude_->setText(Shown(choice.latitude));
-    longitude_->setText(Shown(choice.longitude));
+    // 0/0 is no place a station stands: the boxes stay empty for their hints.
+    if (choice.latitude != 0 || choice.longitude != 0) {
+        latitude_->setText(Shown(choice.latitude));
+        longitude_->setText(Shown(choice.longitude));
+    }
+    publicConfirmed_ = choice.publicConfirmed;
     norad_->setText(choice.noradId > 0 ? QString::number(choice.noradId) : QString());
     // The public server is always offered, to be switched on or off.
     bool publicListed = false;
@@ -181,6 +199,32 @@ void SharingDialog::AddServer() {
     Check();
 }
 
+// Switching the public server on the first time asks the operator; a no switches it off again.
+void SharingDialog::OnServerChanged(QListWidgetItem* item) {
+    if (item->data(kUrlRole).toString() != SharingChoice::kSatnogsUrl || item->checkState() != Qt::Checked ||
+        publicConfirmed_)
+        return;
+    if (confirmPublic_ && confirmPublic_(this)) {
+        publicConfirmed_ = true;
+        return;
+    }
+    const QSignalBlocker quiet(servers_);
+    item->setCheckState(Qt::Unchecked);
+}
+
+// Enter in the new server's box adds its URL and goes no further: a line edit passes Enter on
+// to the dialog, whose default button (OK) would take it and start sharing at once.
+bool SharingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == newServer_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            AddServer();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void SharingDialog::RemoveServer() {
     QListWidgetItem* item = servers_->currentItem();
     if (item == nullptr || item->data(kUrlRole).toString() == SharingChoice::kSatnogsUrl)
@@ -196,17 +240,27 @@ SharingChoice SharingDialog::Typed(QStringList& problems) const {
     const std::optional<double> latitude = Degrees(latitude_->text());
     const std::optional<double> longitude = Degrees(longitude_->text());
     bool noradRead = false;
-    choice.noradId = norad_->text().trimmed().toInt(&noradRead);
-    if (choice.share && !latitude)
-        problems
-            << QStringLiteral("The latitude \"%1\" is no number of degrees").arg(latitude_->text().trimmed());
-    if (choice.share && !longitude)
-        problems << QStringLiteral("The longitude \"%1\" is no number of degrees")
-                        .arg(longitude_->text().trimmed());
-    if (choice.share && !noradRead && !norad_->text().trimmed().isEmpty())
-        problems << QStringLiteral("The NORAD ID \"%1\" is no whole number").arg(norad_->text().trimmed());
+    const QString noradText = norad_->text().trimmed();
+    choice.noradId = noradText.toInt(&noradRead);
+    const bool nothingTyped = latitude_->text().trimmed().isEmpty() && longitude_->text().trimmed().isEmpty();
+    const bool zeroZero = latitude && longitude && *latitude == 0 && *longitude == 0;
+    if (choice.share && (nothingTyped || zeroZero)) {
+        problems << QStringLiteral("No location given");
+    } else if (choice.share) {
+        if (!latitude)
+            problems << QStringLiteral("The latitude \"%1\" is no number of degrees")
+                            .arg(latitude_->text().trimmed());
+        if (!longitude)
+            problems << QStringLiteral("The longitude \"%1\" is no number of degrees")
+                            .arg(longitude_->text().trimmed());
+    }
+    if (choice.share && noradText.isEmpty())
+        problems << QStringLiteral("The NORAD ID is required");
+    else if (choice.share && !noradRead)
+        problems << QStringLiteral("The NORAD ID \"%1\" is no whole number").arg(noradText);
     choice.latitude = latitude.value_or(0);
     choice.longitude = longitude.value_or(0);
+    choice.publicConfirmed = publicConfirmed_;
     choice.servers.clear();
     for (int i = 0; i < servers_->count(); ++i)
         choice.servers.push_back(
@@ -221,11 +275,11 @@ SharingChoice SharingDialog::Typed(QStringList& problems) const {
 QStringList SharingDialog::Problems() const {
     QStringList problems;
     const SharingChoice choice = Typed(problems);
-    // A NORAD ID that is no number is told as it was typed, not as the 0 it was read as.
-    const bool noradUnread = problems.contains(
-        QStringLiteral("The NORAD ID \"%1\" is no whole number").arg(norad_->text().trimmed()));
+    // A NORAD ID missing or no number is told as such, not as the 0 it was read as.
+    const bool noradTold = std::any_of(problems.begin(), problems.end(),
+                                       [](const QString& p) { return p.startsWith("The NORAD ID"); });
     for (const QString& problem : choice.Problems(Password()))
-        if (!noradUnread || !problem.startsWith("the NORAD ID"))
+        if (!noradTold || !problem.startsWith("the NORAD ID"))
             problems << Sentence(problem);
     return problems;
 }

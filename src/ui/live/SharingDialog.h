@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QDialogButtonBox;
@@ -13,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace velkor::ui {
@@ -51,10 +53,20 @@ public:
     QLineEdit* PasswordBox() const { return password_; }
     QLabel* ProblemLabel() const { return problem_; }
 
-    // Adds the URL typed in the new server's box, switched on.
+    // Asks the operator whether beacons may go to the public database (true: yes). The
+    // dialog asks once, when the public server is first switched on; tests answer for the
+    // operator.
+    using PublicConfirmation = std::function<bool(QWidget* parent)>;
+    void SetPublicConfirmation(PublicConfirmation confirm) { confirmPublic_ = std::move(confirm); }
+
+    // Adds the URL typed in the new server's box, switched on (Enter there does the same and
+    // does not accept the dialog).
     void AddServer();
     // Removes the selected server; the public one stays, to be switched off.
     void RemoveServer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildStation();
@@ -64,6 +76,8 @@ private:
     void AddServerRow(const SharingServer& server);
     // The choice as typed, and what the typed numbers lack.
     SharingChoice Typed(QStringList& problems) const;
+    QStringList LocationAndNoradProblems(const SharingChoice& choice) const;
+    void OnServerChanged(QListWidgetItem* item);
     void Check();
 
     QGroupBox* shareBox_ = nullptr;
@@ -82,6 +96,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLabel* problem_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    bool publicConfirmed_ = false;
+    PublicConfirmation confirmPublic_;
 };
 
 } // namespace velkor::ui
