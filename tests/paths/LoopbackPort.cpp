@@ -36,7 +36,7 @@ std::uint16_t UnusedLoopbackPort() {
     // Below the ephemeral range if it leaves room there, else above it.
     unsigned first = low > 12024 ? low - 12000 : high + 1;
     unsigned last = low > 12024 ? low - 1 : 65535;
-    if (first <= last && last <= 65535) {
+    if (first <= last) {
         std::mt19937 pick(std::random_device{}());
         std::uniform_int_distribution<unsigned> within(first, last);
         for (int attempt = 0; attempt < 200; ++attempt)
